@@ -39,8 +39,7 @@ public:
         // A copy: GCC 12 moves a member named in a co_return.
         co_return QList<LiveDriverStatus>(statuses);
     }
-    QCoro::Task<ReadResult<QList<PlannedStop>>> fetchCompanyPlannedStops(QString,
-                                                                        QString) override
+    QCoro::Task<ReadResult<QList<PlannedStop>>> fetchCompanyPlannedStops(QString, QString) override
     {
         co_return QList<PlannedStop>();
     }
@@ -85,7 +84,8 @@ void fill(MapBenchBackend &backend)
         row.chassisPlate = u"CH-%1"_s.arg(i);
         row.containerNo = i % 2 ? u"MSCU%1"_s.arg(1000000 + i) : QString();
         row.tripState = TripState::coupled;
-        row.coordinates = QString::number(at.lat, 'f', 6) + u", "_s + QString::number(at.lng, 'f', 6);
+        row.coordinates
+            = QString::number(at.lat, 'f', 6) + u", "_s + QString::number(at.lng, 'f', 6);
         row.updatedAt = QDateTime(QDate(2026, 3, 10), QTime(14, 0)).addSecs(-i);
         backend.statuses.append(row);
     }
@@ -109,9 +109,8 @@ struct MapBench
         fill(backend);
         screen = std::make_unique<MapAdminScreen>(
             MapAdminOpening{.companyId = u"acme"_s, .userPhone = u"31600000001"_s},
-            MapAdminScreen::Services{{backend, geocoding, aliases, clock},
-                                     {{backend, locale}, clock},
-                                     tiles});
+            MapAdminScreen::Services{
+                {backend, geocoding, aliases, clock}, {{backend, locale}, clock}, tiles});
         screen->resize(1280, 800);
         screen->controller().setLayerMode(MapLayerMode::both);
         screen->show();

@@ -125,7 +125,8 @@ int expectedMatches(const QList<KeyedGate> &pins)
 // One place name, its key made once, against every pin's keys made at load.
 void nameAgainstPins(benchmark::State &state)
 {
-    const QList<KeyedGate> pins = KeyedGate::of(GateLoader::fromTerminalRows(distinctRows()), placeNames);
+    const QList<KeyedGate> pins
+        = KeyedGate::of(GateLoader::fromTerminalRows(distinctRows()), placeNames);
     if (pins.size() != 2000 || expectedMatches(pins) != 5) {
         state.SkipWithError("unexpected pins or matches");
         return;
@@ -160,7 +161,8 @@ BENCHMARK(BM_NameAgainstPinsByKeyWithHook)->Unit(benchmark::kMicrosecond);
 // The same comparison through the text rules, which normalise both sides every time.
 void BM_NameAgainstPinsNormalisingEachTime(benchmark::State &state)
 {
-    const QList<KeyedGate> pins = KeyedGate::of(GateLoader::fromTerminalRows(distinctRows()), placeNames);
+    const QList<KeyedGate> pins
+        = KeyedGate::of(GateLoader::fromTerminalRows(distinctRows()), placeNames);
     QList<GateLoader::GatePlace> places;
     for (const KeyedGate &pin : pins)
         places.append({pin.locationKey(), pin.gate().name, pin.displayName()});

@@ -201,8 +201,7 @@ QByteArray PhotoStorage::contentTypeOf(const Located &object) const
     return contentTypeBySuffix(object.path);
 }
 
-bool PhotoStorage::writeInPlace(const QString &file, const QByteArray &bytes,
-                                QString *why) const
+bool PhotoStorage::writeInPlace(const QString &file, const QByteArray &bytes, QString *why) const
 {
     QTemporaryFile aside(m_root + u'/' + stagingFolder + u"/XXXXXX"_s);
     if (!QDir().mkpath(QFileInfo(file).path()) || !aside.open()

@@ -56,7 +56,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("source");
 
-        QTest::newRow("a static member") << u"class A {\n    static QCoro::Task<> go(int x);\n};\n"_s;
+        QTest::newRow("a static member")
+            << u"class A {\n    static QCoro::Task<> go(int x);\n};\n"_s;
         QTest::newRow("a free function") << u"QCoro::Task<int> twice(int x);\n"_s;
         QTest::newRow("a free function in a namespace")
             << u"namespace Http {\nQCoro::Task<Response> send(Request r);\n}\n"_s;
@@ -65,7 +66,8 @@ private Q_SLOTS:
         QTest::newRow("a callback member") << u"struct Hooks {\n"
                                               "    std::function<QCoro::Task<>(int)> onSent{};\n"
                                               "};\n"_s;
-        QTest::newRow("a task held as a value") << u"class A {\n    QCoro::Task<> m_pending;\n};\n"_s;
+        QTest::newRow("a task held as a value")
+            << u"class A {\n    QCoro::Task<> m_pending;\n};\n"_s;
         QTest::newRow("owner-carrying members")
             << u"class A : public QObject {\n    Guarded<bool> save();\n    LaunchedTask run();\n};\n"_s;
         QTest::newRow("a friend") << u"class A {\n    friend QCoro::Task<> run(A &a);\n};\n"_s;

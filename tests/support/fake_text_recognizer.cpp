@@ -39,7 +39,7 @@ QString FakeTextRecognizer::variantOf(const QString &path)
 }
 
 Guarded<RecognitionOutcome<RecognizedText>> FakeTextRecognizer::recognize(QString imagePath,
-                                                                              TextLayout layout)
+                                                                          TextLayout layout)
 {
     const QFileInfo file(imagePath);
     const QFileInfo folder(file.absolutePath());

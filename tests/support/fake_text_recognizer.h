@@ -40,5 +40,5 @@ public:
 
     [[nodiscard]] bool isAvailable() const override { return available; }
     Guarded<RecognitionOutcome<RecognizedText>> recognize(QString imagePath,
-                                                              TextLayout layout) override;
+                                                          TextLayout layout) override;
 };

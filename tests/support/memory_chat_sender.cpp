@@ -38,9 +38,8 @@ QCoro::Task<bool> MemoryChatSender::sendChatMessage(ChatMessageDraft draft)
     co_return true;
 }
 
-QCoro::Task<std::optional<QString>> MemoryChatSender::uploadReportPhoto(QString companyId,
-                                                                        QString phone,
-                                                                        QString filePath)
+QCoro::Task<std::optional<QString>>
+MemoryChatSender::uploadReportPhoto(QString companyId, QString phone, QString filePath)
 {
     uploads << filePath;
     if (filePath.contains(u"broken"_s))

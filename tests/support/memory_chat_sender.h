@@ -24,7 +24,8 @@ public:
     bool threadReadFails = false;
     bool postsFail = false;
     QDateTime postedAt = QDateTime(QDate(2026, 1, 5), QTime(7, 30), QTimeZone::utc());
-    QString photoRoot = QStringLiteral("https://storage.test/storage/v1/object/public/report-photos");
+    QString photoRoot
+        = QStringLiteral("https://storage.test/storage/v1/object/public/report-photos");
     QStringList uploads;
     // By address.
     QHash<QString, QByteArray> storedFiles;

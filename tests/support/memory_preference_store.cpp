@@ -21,7 +21,8 @@ bool MemoryPreferenceStore::remove(const QString &key)
 QStringList MemoryPreferenceStore::keys(const QString &prefix) const
 {
     QStringList result;
-    for (auto it = m_values.lowerBound(prefix); it != m_values.cend() && it.key().startsWith(prefix); ++it)
+    for (auto it = m_values.lowerBound(prefix);
+         it != m_values.cend() && it.key().startsWith(prefix); ++it)
         result.append(it.key());
     return result;
 }

@@ -40,9 +40,9 @@ public:
 
     // Signs a user of these roles ("planner,driver") in on the backend and keeps the session in
     // the profile as the program keeps it; false when the backend or the keyring refused.
-    [[nodiscard]] bool signInWithRememberMe(const QTemporaryDir &profile, const QString &phone,
-                                            const QString &roles,
-                                            const QString &companyId = QStringLiteral("acme")) const;
+    [[nodiscard]] bool
+    signInWithRememberMe(const QTemporaryDir &profile, const QString &phone, const QString &roles,
+                         const QString &companyId = QStringLiteral("acme")) const;
     // The program's composition root over the profile, as the program builds it against the
     // backend (with the desktop's keyring store, on the test's bus), its language chosen.
     [[nodiscard]] std::unique_ptr<AppRoot> rootOf(const QTemporaryDir &profile) const;

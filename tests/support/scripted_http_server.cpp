@@ -21,14 +21,22 @@ namespace {
 QByteArray methodName(QHttpServerRequest::Method method)
 {
     switch (method) {
-    case QHttpServerRequest::Method::Get: return "GET";
-    case QHttpServerRequest::Method::Put: return "PUT";
-    case QHttpServerRequest::Method::Delete: return "DELETE";
-    case QHttpServerRequest::Method::Post: return "POST";
-    case QHttpServerRequest::Method::Head: return "HEAD";
-    case QHttpServerRequest::Method::Options: return "OPTIONS";
-    case QHttpServerRequest::Method::Patch: return "PATCH";
-    default: return "OTHER";
+    case QHttpServerRequest::Method::Get:
+        return "GET";
+    case QHttpServerRequest::Method::Put:
+        return "PUT";
+    case QHttpServerRequest::Method::Delete:
+        return "DELETE";
+    case QHttpServerRequest::Method::Post:
+        return "POST";
+    case QHttpServerRequest::Method::Head:
+        return "HEAD";
+    case QHttpServerRequest::Method::Options:
+        return "OPTIONS";
+    case QHttpServerRequest::Method::Patch:
+        return "PATCH";
+    default:
+        return "OTHER";
     }
 }
 
@@ -113,8 +121,8 @@ bool ScriptedHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSo
     recorded.body = request.body();
     m_requests.append(recorded);
 
-    auto pending = std::make_shared<Pending>(
-        Pending{makeResponder(request, socket), nextReply(recorded)});
+    auto pending
+        = std::make_shared<Pending>(Pending{makeResponder(request, socket), nextReply(recorded)});
     m_pending.append(pending);
     if (pending->reply.hang || pending->reply.held)
         return true;
@@ -124,9 +132,7 @@ bool ScriptedHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSo
     return true;
 }
 
-void ScriptedHttpServer::missingHandler(const QHttpServerRequest &, QTcpSocket *)
-{
-}
+void ScriptedHttpServer::missingHandler(const QHttpServerRequest &, QTcpSocket *) { }
 
 void ScriptedHttpServer::answer(const std::shared_ptr<Pending> &pending)
 {

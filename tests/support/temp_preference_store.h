@@ -8,10 +8,16 @@
 class TempPreferenceStore
 {
 public:
-    TempPreferenceStore() : m_store(filePath()) {}
+    TempPreferenceStore()
+        : m_store(filePath())
+    {
+    }
 
     [[nodiscard]] SqlitePreferenceStore &store() { return m_store; }
-    [[nodiscard]] QString filePath() const { return m_dir.filePath(QStringLiteral("prefs.sqlite")); }
+    [[nodiscard]] QString filePath() const
+    {
+        return m_dir.filePath(QStringLiteral("prefs.sqlite"));
+    }
 
 private:
     QTemporaryDir m_dir;

@@ -19,8 +19,8 @@ bool TextRecognizerOnFirstUse::isAvailable() const
     return built().isAvailable();
 }
 
-Guarded<RecognitionOutcome<RecognizedText>>
-TextRecognizerOnFirstUse::recognize(QString imagePath, TextLayout layout)
+Guarded<RecognitionOutcome<RecognizedText>> TextRecognizerOnFirstUse::recognize(QString imagePath,
+                                                                                TextLayout layout)
 {
     return built().recognize(std::move(imagePath), layout);
 }

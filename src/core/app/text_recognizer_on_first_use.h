@@ -17,7 +17,7 @@ public:
 
     [[nodiscard]] bool isAvailable() const override;
     Guarded<RecognitionOutcome<RecognizedText>> recognize(QString imagePath,
-                                                              TextLayout layout) override;
+                                                          TextLayout layout) override;
 
 private:
     [[nodiscard]] TextRecognizer &built() const;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/models/fleet/cargo_card.h"
 #include "core/models/company/company_profile.h"
+#include "core/models/fleet/cargo_card.h"
 
 #include <QJsonObject>
 #include <QMetaType>

@@ -1,8 +1,8 @@
 #include "role_access.h"
 
 #include "app_roles.h"
-#include "core/models/company/chat_config.h"
 #include "core/models/common/input_normalizer.h"
+#include "core/models/company/chat_config.h"
 
 #include <algorithm>
 

@@ -36,7 +36,8 @@ QList<Item> items(const AuthSession &session, bool shiftOpen)
         {Entry::feedback, u"💬"_s, S::u(u"💬 Написати нам"_s), u"feedback"_s},
     };
     if (shiftOpen)
-        offered << Item{Entry::finishShift, u"🛑"_s, S::u(u"🛑 Завершити зміну"_s), u"end_shift"_s};
+        offered << Item{Entry::finishShift, u"🛑"_s,
+                        S::u(u"🛑 Завершити зміну"_s), u"end_shift"_s};
     offered << Item{Entry::chatHint, {}, S::u(u"💬 Чат — кнопка внизу справа. CMR — ☰ меню."_s)};
     if (session.roles().size() >= 2)
         offered << Item{Entry::otherRoles};

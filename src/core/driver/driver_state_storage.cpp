@@ -82,12 +82,11 @@ QString DriverStateStorage::gateKey(const QString &driverId)
 QString DriverStateStorage::encode(const DriverLocalState &state)
 {
     const RigNumbers &rig = state.rig;
-    return BarJoinedFields::join({stateFlagText(state.shiftActive), rig.truck.plate,
-                                  rig.truck.internal, rig.chassis.plate, rig.chassis.internal,
-                                  rig.container.number, rig.seal.number,
-                                  stateDirectionText(state.lastGateAction),
-                                  state.lastGateLocation, stateTimeText(state.terminalStartedAt),
-                                  stateTimeText(state.shiftStartedAt)});
+    return BarJoinedFields::join(
+        {stateFlagText(state.shiftActive), rig.truck.plate, rig.truck.internal, rig.chassis.plate,
+         rig.chassis.internal, rig.container.number, rig.seal.number,
+         stateDirectionText(state.lastGateAction), state.lastGateLocation,
+         stateTimeText(state.terminalStartedAt), stateTimeText(state.shiftStartedAt)});
 }
 
 QString DriverStateStorage::encode(const GatePersistedState &state)

@@ -14,8 +14,8 @@
 
 using namespace Qt::StringLiterals;
 
-FleetChatController::FleetChatController(AuthSession session, bool planningMode,
-                                         Services services, QObject *parent)
+FleetChatController::FleetChatController(AuthSession session, bool planningMode, Services services,
+                                         QObject *parent)
     : QObject(parent)
     , m_session(std::move(session))
     , m_planningMode(planningMode)
@@ -37,8 +37,7 @@ void FleetChatController::start()
 
 bool FleetChatController::canPost() const
 {
-    return RoleAccess::canPostInFleetChat(m_config, m_session.phone(),
-                                          m_session.effectiveRoles());
+    return RoleAccess::canPostInFleetChat(m_config, m_session.phone(), m_session.effectiveRoles());
 }
 
 QString FleetChatController::title() const

@@ -91,9 +91,9 @@ QCoro::Task<QStringList> FleetChatService::uploadPhotos(MessagingBackend *backen
     co_return addresses;
 }
 
-Guarded<bool> FleetChatService::sendText(QString body, QString companyId,
-                                             QStringList photoFiles, QString senderName,
-                                             QString senderPhone, QString senderRole)
+Guarded<bool> FleetChatService::sendText(QString body, QString companyId, QStringList photoFiles,
+                                         QString senderName, QString senderPhone,
+                                         QString senderRole)
 {
     MessagingBackend *const backend = &m_services.backend;
     const QString role = senderRole.trimmed().isEmpty() ? u"driver"_s : senderRole;
@@ -114,7 +114,7 @@ Guarded<bool> FleetChatService::sendText(QString body, QString companyId,
 }
 
 Guarded<bool> FleetChatService::sendPlanningTask(QString body, QString companyId,
-                                                     QString senderName, QString senderPhone)
+                                                 QString senderName, QString senderPhone)
 {
     MessagingBackend::ChatMessageDraft draft
         = fleetChatDraft(companyId, m_services.locale.code(), u"planning_task"_s, senderName,

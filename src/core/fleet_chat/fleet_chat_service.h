@@ -5,8 +5,8 @@
 
 #include "core/platform/guarded.h"
 
-#include <QObject>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -43,9 +43,9 @@ public:
     // caption) when any did, else a "text" one. False, and nothing written, without a text and
     // without an uploaded photo.
     Guarded<bool> sendText(QString body, QString companyId, QStringList photoFiles,
-                               QString senderName, QString senderPhone, QString senderRole);
+                           QString senderName, QString senderPhone, QString senderRole);
     Guarded<bool> sendPlanningTask(QString body, QString companyId, QString senderName,
-                                       QString senderPhone);
+                                   QString senderPhone);
     // A report of the dispatch, its body already in its route's language (bodyLanguage, its
     // code: the message's source language, whatever the device's) and tagged for its recipient,
     // with the addresses of its stored photos; eventId is the ReportEventId value name.

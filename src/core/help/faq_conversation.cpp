@@ -19,8 +19,10 @@ bool FaqConversation::ask(const QString &question)
     if (text.isEmpty())
         return false;
     const std::optional<QString> answer = HelpFaqAssistant::answer(text, m_items);
-    m_messages << Message{true, text}
-               << Message{false, answer.value_or(S::u(
-                                     u"Не знайшов у довідці. Спробуйте інші слова або ☰ → «Написати нам»."_s))};
+    m_messages
+        << Message{true, text}
+        << Message{false,
+                   answer.value_or(S::u(
+                       u"Не знайшов у довідці. Спробуйте інші слова або ☰ → «Написати нам»."_s))};
     return true;
 }

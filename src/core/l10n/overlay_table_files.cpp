@@ -95,8 +95,7 @@ std::optional<OverlayTables::Source> readTable(const QString &folder, int number
     const QJsonArray list = entries.toArray();
     for (qsizetype index = 0; index < list.size(); ++index) {
         QString problem;
-        if (std::optional<QList<OverlayTables::Entry>> read
-            = entriesFrom(list.at(index), &problem))
+        if (std::optional<QList<OverlayTables::Entry>> read = entriesFrom(list.at(index), &problem))
             source.entries.append(std::move(*read));
         else
             warn(name, u"entry %1 left out: "_s.arg(index) + problem);

@@ -22,7 +22,7 @@ public:
     Guarded<MessengerChannel> loadForCompany(QString companyId);
     // The device's copy is written first; the profile keeps every other setting as read.
     Guarded<CompanySettingsStore::SaveOutcome> saveForCompany(QString companyId,
-                                                                  MessengerChannel channel);
+                                                              MessengerChannel channel);
 
 private:
     [[nodiscard]] static QString localKey(const QString &companyId);

@@ -1,8 +1,8 @@
 #include "messenger_service.h"
 
+#include "core/l10n/s.h"
 #include "core/models/common/enum_names.h"
 #include "core/models/common/input_normalizer.h"
-#include "core/l10n/s.h"
 #include "core/platform/clipboard.h"
 #include "core/platform/mail_composer.h"
 #include "core/platform/share_sheet.h"
@@ -123,8 +123,7 @@ MessengerService::Handover MessengerService::deliver(bool shareFallback, Messeng
     return Handover::none;
 }
 
-Guarded<MessengerService::Handover> MessengerService::sendEmail(Message message,
-                                                                    QStringList files)
+Guarded<MessengerService::Handover> MessengerService::sendEmail(Message message, QStringList files)
 {
     MailDraft draft{.to = message.recipientEmail.trimmed(),
                     .subject = message.subject,
@@ -147,9 +146,9 @@ QString MessengerService::handOverFiles(const QStringList &files, const QString 
     // Named after the first file (its name carries the time it was made), the channel and the
     // recipient, so that each hand-over has a folder of its own.
     const QString digits = InputNormalizer::cleanPhone(recipient);
-    const QString name = u"%1_%2_%3"_s.arg(QFileInfo(files.first()).completeBaseName(),
-                                           channelName,
-                                           digits.isEmpty() ? recipient.section(u'@', 0, 0) : digits);
+    const QString name
+        = u"%1_%2_%3"_s.arg(QFileInfo(files.first()).completeBaseName(), channelName,
+                            digits.isEmpty() ? recipient.section(u'@', 0, 0) : digits);
     static const QRegularExpression unsafeRun(u"[^A-Za-z0-9_-]+"_s);
     const QDir root(m_services.handOverFolder);
     const QString folder = root.absoluteFilePath(QString(name).replace(unsafeRun, u"_"_s));
@@ -163,7 +162,10 @@ QString MessengerService::handOverFiles(const QStringList &files, const QString 
     }
     if (copied.isEmpty()) {
         qCWarning(lcMessenger).noquote() << u"[Messenger] files not handed over: "_s + folder;
-        tell(S::u(u"⚠️ Файли звіту не збережено для надсилання"_s), NoticeTone::failure);
+        tell(
+            S::u(
+                u"⚠️ Файли звіту не збережено для надсилання"_s),
+            NoticeTone::failure);
         return {};
     }
     m_services.launcher.openUrl(QUrl::fromLocalFile(folder));

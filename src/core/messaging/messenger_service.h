@@ -5,8 +5,8 @@
 
 #include "core/platform/guarded.h"
 
-#include <QObject>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QUrl>
 

@@ -10,7 +10,6 @@
 #include <functional>
 #include <optional>
 
-
 class PreferenceStore;
 
 // Where a tombstoned pin stood.

@@ -40,9 +40,11 @@ bool GateLoader::gateMatchesDestination(const GatePlace &gate, QStringView desti
         return true;
     if (!name.isEmpty() && locationKeysMatch(slug(name), destinationKey, name, destination))
         return true;
-    if (!display.isEmpty() && locationKeysMatch(slug(display), destinationKey, display, destination))
+    if (!display.isEmpty()
+        && locationKeysMatch(slug(display), destinationKey, display, destination))
         return true;
-    return !destination.isEmpty() && locationKeysMatch(slug(destination), gateKey, destination, name);
+    return !destination.isEmpty()
+        && locationKeysMatch(slug(destination), gateKey, destination, name);
 }
 
 void GateLoader::setSamePlaceHook(SamePlaceHook hook)

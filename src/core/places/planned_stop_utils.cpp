@@ -19,7 +19,7 @@ namespace {
 } // namespace
 
 qsizetype PlannedStopUtils::indexAtPlace(const QList<PlannedStop> &stops,
-                                        QStringView placeName) const
+                                         QStringView placeName) const
 {
     const auto found
         = std::find_if(stops.begin(), stops.end(), [this, placeName](const PlannedStop &stop) {

@@ -38,8 +38,7 @@ public:
     // Whether the place would stand twice in a row: after the last stop when appended, or
     // beside the stop being edited (exceptStopId), which is itself not compared.
     [[nodiscard]] bool isDuplicate(const QList<PlannedStop> &stops, QStringView placeName,
-                                   const std::optional<QString> &exceptStopId
-                                   = std::nullopt) const;
+                                   const std::optional<QString> &exceptStopId = std::nullopt) const;
     [[nodiscard]] bool hasConsecutiveDuplicates(const QList<PlannedStop> &stops) const;
     // The ids of the stops before the first stop at the place, in order: an arrival further
     // down the route passes them.

@@ -6,7 +6,6 @@
 
 #include <optional>
 
-
 class PreferenceStore;
 
 // The pins the driver on this device rejected, and rejected places.
@@ -40,7 +39,6 @@ public:
     bool reject(const QString &gateId);
 
 private:
-
     PreferenceStore &m_preferences;
     std::optional<RejectedPinsSnapshot> m_snapshot;
 };

@@ -57,8 +57,7 @@ PinDraft cleaned(PinDraft draft)
 
 } // namespace
 
-MapAdminController::MapAdminController(MapAdminOpening opening, Services services,
-                                       QObject *parent)
+MapAdminController::MapAdminController(MapAdminOpening opening, Services services, QObject *parent)
     : QObject(parent)
     , m_opening(std::move(opening))
     , m_services(services)
@@ -352,10 +351,12 @@ void MapAdminController::removePin(GateDefinition pin)
 
 LaunchedTask MapAdminController::deletePin(GateDefinition pin)
 {
-    const PlacesBackend::PinDeletion deletion{
-        .gateId = pin.gateId, .locationId = pin.locationId, .latitude = pin.lat,
-        .longitude = pin.lng};
-    const PlacesBackend::PinRemoval removal = co_await m_services.backend.softDeleteOnePin(deletion);
+    const PlacesBackend::PinDeletion deletion{.gateId = pin.gateId,
+                                              .locationId = pin.locationId,
+                                              .latitude = pin.lat,
+                                              .longitude = pin.lng};
+    const PlacesBackend::PinRemoval removal
+        = co_await m_services.backend.softDeleteOnePin(deletion);
     switch (removal) {
     case PlacesBackend::PinRemoval::notRemoved:
         Q_EMIT pinRemoved(PinRemovalOutcome::failed);

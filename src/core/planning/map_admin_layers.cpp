@@ -291,9 +291,8 @@ QList<MapLegendChip> legend()
 
 QString countsLine(const MapAdminScene &scene, bool placementMode)
 {
-    const QString placement = placementMode
-        ? S::u(u"ПКМ або довгий тап = точка; ◎ = центр карти"_s)
-        : S::u(u"режим постановки вимкнено (іконка 📍+)"_s);
+    const QString placement = placementMode ? S::u(u"ПКМ або довгий тап = точка; ◎ = центр карти"_s)
+                                            : S::u(u"режим постановки вимкнено (іконка 📍+)"_s);
     return u"Водіїв: "_s + QString::number(scene.drivers.size()) + u" · причепів: "_s
         + QString::number(scene.parkedChassis.size()) + u" · точок: "_s
         + QString::number(scene.gates.size()) + u" · "_s + layerText(scene.layer)
@@ -302,7 +301,8 @@ QString countsLine(const MapAdminScene &scene, bool placementMode)
 
 QString title(bool driverMode)
 {
-    return driverMode ? S::u(u"🗺️ Мапа"_s) : S::u(u"🗺️ Карта · флот і точки"_s);
+    return driverMode ? S::u(u"🗺️ Мапа"_s)
+                      : S::u(u"🗺️ Карта · флот і точки"_s);
 }
 
 StartView startView(const MapAdminScene &scene)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/models/gates/gate_definition.h"
 #include "core/models/places/traffic_jam_alert.h"
 #include "core/models/trips/live_driver_status.h"
 #include "core/places/geo_point.h"
-#include "core/models/gates/gate_definition.h"
 
 #include <QColor>
 #include <QList>

@@ -22,10 +22,10 @@ Target fitting(const QList<GeoPoint> &points)
         return CentreOn{points.first(), singlePointZoom};
     FitBox box{points.first(), points.first()};
     for (const GeoPoint &point : points) {
-        box.southWest = {std::min(box.southWest.lat, point.lat),
-                         std::min(box.southWest.lng, point.lng)};
-        box.northEast = {std::max(box.northEast.lat, point.lat),
-                         std::max(box.northEast.lng, point.lng)};
+        box.southWest
+            = {std::min(box.southWest.lat, point.lat), std::min(box.southWest.lng, point.lng)};
+        box.northEast
+            = {std::max(box.northEast.lat, point.lat), std::max(box.northEast.lng, point.lng)};
     }
     return box;
 }
@@ -60,8 +60,8 @@ namespace MapAdminPoints {
 
 const QStringList &roleWords()
 {
-    static const QStringList words{u"entry"_s,  u"exit"_s,   u"queue"_s,      u"parking"_s,
-                                   u"dock"_s,   u"office"_s, u"inspection"_s, u"custom"_s};
+    static const QStringList words{u"entry"_s, u"exit"_s,   u"queue"_s,      u"parking"_s,
+                                   u"dock"_s,  u"office"_s, u"inspection"_s, u"custom"_s};
     return words;
 }
 
@@ -110,9 +110,8 @@ QList<GateDefinition> filtered(const QList<GateDefinition> &pins, const QString 
 
 QString coordinatesText(GeoPoint point)
 {
-    const auto shortest = [](double value) {
-        return QString::number(value, 'g', QLocale::FloatingPointShortest);
-    };
+    const auto shortest
+        = [](double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); };
     return shortest(point.lat) + u',' + shortest(point.lng);
 }
 

@@ -41,8 +41,8 @@ inline constexpr int fitMarginPixels = 48;
 [[nodiscard]] Target fitting(const QList<GeoPoint> &points);
 // The deepest whole zoom at which the box, with the margin on each side, fits a view of the
 // size; within the zoom range given.
-[[nodiscard]] int zoomFitting(const FitBox &box, double viewWidth, double viewHeight,
-                              int minZoom, int maxZoom);
+[[nodiscard]] int zoomFitting(const FitBox &box, double viewWidth, double viewHeight, int minZoom,
+                              int maxZoom);
 [[nodiscard]] GeoPoint centreOf(const FitBox &box);
 
 } // namespace MapCamera

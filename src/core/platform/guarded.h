@@ -29,8 +29,7 @@
 //
 // Like QCoro::Task, a Guarded starts at once and runs to its first suspension before the call
 // returns; what it gives is taken by co_await (or QCoro::waitFor in tests).
-template<typename T = void>
-class [[nodiscard]] Guarded
+template<typename T = void> class [[nodiscard]] Guarded
 {
 public:
     struct promise_type;
@@ -83,7 +82,7 @@ public:
             }
             return std::noop_coroutine();
         }
-        void await_resume() const noexcept {}
+        void await_resume() const noexcept { }
     };
 
     struct PromiseBase
@@ -104,8 +103,7 @@ public:
         FinalSuspend final_suspend() const noexcept { return {}; }
         void unhandled_exception() noexcept { m_error = std::current_exception(); }
 
-        template<typename Awaitable>
-        auto await_transform(Awaitable &&awaitable)
+        template<typename Awaitable> auto await_transform(Awaitable &&awaitable)
         {
             return OwnerGuard::ownerChecked(std::forward<Awaitable>(awaitable), m_owner);
         }
@@ -139,8 +137,11 @@ public:
         void return_value(T &&value) { m_value.template emplace<T>(std::move(value)); }
         void return_value(const T &value) { m_value.template emplace<T>(value); }
         template<typename Value>
-            requires(std::is_constructible_v<T, Value> && !std::is_same_v<std::remove_cvref_t<Value>, T>)
-        void return_value(Value &&value)
+        requires(
+            std::is_constructible_v<
+                T,
+                Value> && !std::is_same_v<std::remove_cvref_t<Value>, T>) void return_value(Value &&
+                                                                                                value)
         {
             m_value.template emplace<T>(std::forward<Value>(value));
         }
@@ -163,11 +164,10 @@ private:
     Handle m_handle;
 };
 
-template<>
-struct Guarded<void>::promise_type : Guarded<void>::PromiseBase
+template<> struct Guarded<void>::promise_type : Guarded<void>::PromiseBase
 {
     using PromiseBase::PromiseBase;
 
-    void return_void() noexcept {}
+    void return_void() noexcept { }
     void result() { rethrowError(); }
 };

@@ -59,14 +59,13 @@ public:
         LaunchedTask get_return_object() { return LaunchedTask(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_never final_suspend() noexcept { return {}; }
-        void return_void() noexcept {}
+        void return_void() noexcept { }
         void unhandled_exception() noexcept
         {
             OwnerGuard::endedByException(std::current_exception());
         }
 
-        template<typename Awaitable>
-        auto await_transform(Awaitable &&awaitable)
+        template<typename Awaitable> auto await_transform(Awaitable &&awaitable)
         {
             return OwnerGuard::ownerChecked(std::forward<Awaitable>(awaitable), m_owner);
         }

@@ -2,9 +2,9 @@
 
 #include "guarded.h"
 
-#include <QObject>
 #include <QHashFunctions>
 #include <QImage>
+#include <QObject>
 #include <QString>
 
 // One raster tile of the OpenStreetMap tile scheme ({z}/{x}/{y}).

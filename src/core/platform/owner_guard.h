@@ -25,16 +25,14 @@ struct OwnerGone
 // is refused, so a member coroutine of a class that is not a QObject does not compile.
 // (Unconstrained templates: GCC 12 checks a constraint of the promise constructor while the class
 // whose member coroutine it is still counts as incomplete; the assertion is checked in the body.)
-template<typename Owner>
-QObject *ownerOf(Owner *owner)
+template<typename Owner> QObject *ownerOf(Owner *owner)
 {
     static_assert(std::is_base_of_v<QObject, std::remove_const_t<Owner>>,
                   "the owner of a coroutine must be a QObject: make the class a QObject, or make "
                   "the coroutine static and pass what it uses by value");
     return const_cast<std::remove_const_t<Owner> *>(owner);
 }
-template<typename Owner>
-QObject *ownerOf(Owner &owner)
+template<typename Owner> QObject *ownerOf(Owner &owner)
 {
     return ownerOf(&owner);
 }
@@ -42,8 +40,7 @@ QObject *ownerOf(Owner &owner)
 // The awaiter of an awaitable: what its operator co_await gives, QCoro's awaiter for the Qt types
 // it knows (a QNetworkReply *, say), else the awaitable itself (by reference when it is a named
 // value of the body, else moved in).
-template<typename Awaitable>
-decltype(auto) awaiterOf(Awaitable &&awaitable)
+template<typename Awaitable> decltype(auto) awaiterOf(Awaitable &&awaitable)
 {
     using Plain = std::remove_cvref_t<Awaitable>;
     if constexpr (requires { std::forward<Awaitable>(awaitable).operator co_await(); })
@@ -59,15 +56,13 @@ decltype(auto) awaiterOf(Awaitable &&awaitable)
 }
 
 // An awaiter that looks at the owner before handing the awaited value to the body.
-template<typename Awaiter>
-struct OwnerChecked
+template<typename Awaiter> struct OwnerChecked
 {
     Awaiter inner;
     const QPointer<QObject> &owner;
 
     bool await_ready() { return inner.await_ready(); }
-    template<typename Promise>
-    auto await_suspend(std::coroutine_handle<Promise> handle)
+    template<typename Promise> auto await_suspend(std::coroutine_handle<Promise> handle)
     {
         return inner.await_suspend(handle);
     }

@@ -220,7 +220,7 @@ bool CargoOcrService::isAvailable() const
 }
 
 Guarded<Scan> CargoOcrService::scanForKind(QString imagePath, std::optional<CargoOcrMode> mode,
-                                               std::optional<CargoFieldKind> prioritize)
+                                           std::optional<CargoFieldKind> prioritize)
 {
     if (!isAvailable()) {
         const CargoOcrMultiResult nothing;
@@ -238,7 +238,7 @@ Guarded<Scan> CargoOcrService::scanForKind(QString imagePath, std::optional<Carg
 }
 
 Guarded<Scan> CargoOcrService::scanInMode(CargoOcrMode mode, QString path,
-                                              std::optional<CargoFieldKind> prioritize)
+                                          std::optional<CargoFieldKind> prioritize)
 {
     switch (mode) {
     case CargoOcrMode::plate:
@@ -323,8 +323,8 @@ CargoOcrService::readPicture(QString path, std::optional<CargoFieldKind> priorit
 }
 
 Guarded<Scan> CargoOcrService::scanSingleOrientation(QString path,
-                                                         std::optional<CargoFieldKind> prioritize,
-                                                         TextLayout layout)
+                                                     std::optional<CargoFieldKind> prioritize,
+                                                     TextLayout layout)
 {
     auto reading = readPicture(path, prioritize, layout);
     const PictureReading picture = co_await reading;

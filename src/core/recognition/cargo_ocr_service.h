@@ -79,12 +79,12 @@ private:
 
     // The search of the mode, as a task not yet awaited.
     Guarded<Scan> scanInMode(CargoOcrMode mode, QString path,
-                                 std::optional<CargoFieldKind> prioritize);
+                             std::optional<CargoFieldKind> prioritize);
     Guarded<Scan> scanPlate(QString path, std::optional<CargoFieldKind> prioritize);
     Guarded<PictureReading> readPicture(QString path, std::optional<CargoFieldKind> prioritize,
-                                            TextLayout layout);
+                                        TextLayout layout);
     Guarded<Scan> scanSingleOrientation(QString path, std::optional<CargoFieldKind> prioritize,
-                                            TextLayout layout);
+                                        TextLayout layout);
     Guarded<Scan> scanPlateMultiOrientation(QString path);
     Guarded<Scan> scanContainerMultiOrientation(QString path);
     Guarded<Scan> scanContainerExterior(QString path);

@@ -311,8 +311,8 @@ bool TesseractTextRecognizer::isAvailable() const
     return m_engine->isAvailable();
 }
 
-Guarded<RecognitionOutcome<RecognizedText>>
-TesseractTextRecognizer::recognize(QString imagePath, TextLayout layout)
+Guarded<RecognitionOutcome<RecognizedText>> TesseractTextRecognizer::recognize(QString imagePath,
+                                                                               TextLayout layout)
 {
     // The job holds the engine, so a reading that outlives its caller still has it.
     const auto job

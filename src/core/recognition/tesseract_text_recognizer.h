@@ -38,7 +38,7 @@ public:
     // The data of every language is there, and the engine has not failed to load it.
     [[nodiscard]] bool isAvailable() const override;
     Guarded<RecognitionOutcome<RecognizedText>> recognize(QString imagePath,
-                                                              TextLayout layout) override;
+                                                          TextLayout layout) override;
 
     // TESSDATA_PREFIX when set, else the folder of Debian's language packages.
     [[nodiscard]] static QString defaultDataPath();

@@ -32,6 +32,6 @@ public:
     // The text of the picture file, upright as its orientation tag says; an error when the file
     // cannot be read or the recogniser fails.
     virtual Guarded<RecognitionOutcome<RecognizedText>> recognize(QString imagePath,
-                                                                      TextLayout layout)
+                                                                  TextLayout layout)
         = 0;
 };

@@ -9,8 +9,8 @@
 namespace CsvText {
 
 // One cell: line breaks as "\n"; a cell that a spreadsheet would run as a formula (beginning
-// with "=", "+", "-", "@", a tab or a line break) gets a "'" in front; a cell holding ",", a double quote, a line
-// break or ";" is quoted, with its inner double quotes doubled.
+// with "=", "+", "-", "@", a tab or a line break) gets a "'" in front; a cell holding ",", a double
+// quote, a line break or ";" is quoted, with its inner double quotes doubled.
 [[nodiscard]] QString cell(const QString &value);
 
 // The cells of one row encoded, joined and ended by "\n".

@@ -105,8 +105,7 @@ QList<QJsonObject> DailyReportService::driverRows(const QList<QJsonObject> &rows
     return sorted;
 }
 
-Guarded<> DailyReportService::sendDailyIfEnabled(Request request,
-                                                     ReportDispatchService &dispatch)
+Guarded<> DailyReportService::sendDailyIfEnabled(Request request, ReportDispatchService &dispatch)
 {
     QPointer<ReportDispatchService> alive(&dispatch);
     m_services.files.removeExpired();
@@ -191,10 +190,10 @@ void DailyReportService::notBuilt(const ReportDispatchService &dispatch, const Q
 {
     qCWarning(lcReports).noquote()
         << u"[DailyReport] %1 could not be read: no daily report"_s.arg(companyId);
-    dispatch.tellDriver(S::u(u"⚠️ Денний звіт не надіслано: не вдалося прочитати дані дня (%1). "
-                             u"Спробуйте ще раз, коли буде зв'язок."_s)
-                            .arg(companyId.toUpper()),
-                        NoticeTone::failure);
+    const QString notice = S::u(u"⚠️ Денний звіт не надіслано: "
+                                u"не вдалося прочитати дані дня (%1). "
+                                u"Спробуйте ще раз, коли буде зв'язок."_s);
+    dispatch.tellDriver(notice.arg(companyId.toUpper()), NoticeTone::failure);
 }
 
 Guarded<DailyReportService::CompanyDay> DailyReportService::namedCompany(QString companyId)
@@ -213,8 +212,7 @@ Guarded<DailyReportService::CompanyDay> DailyReportService::namedCompany(QString
 }
 
 Guarded<> DailyReportService::sendRoute(const DayContext &context, int routeIndex,
-                                            ReportDeliveryRoute route,
-                                            ReportDispatchService &dispatch)
+                                        ReportDeliveryRoute route, ReportDispatchService &dispatch)
 {
     const bool owner = route.recipient == ReportRecipientId::owner;
     const bool manyCompanies = context.companies.size() > 1;
@@ -257,10 +255,9 @@ Guarded<> DailyReportService::sendRoute(const DayContext &context, int routeInde
     co_await sending;
 }
 
-Guarded<> DailyReportService::sendOwnerReport(const DayContext &context,
-                                                  const CompanyDay &company,
-                                                  ReportDeliveryRoute route,
-                                                  ReportDispatchService &dispatch)
+Guarded<> DailyReportService::sendOwnerReport(const DayContext &context, const CompanyDay &company,
+                                              ReportDeliveryRoute route,
+                                              ReportDispatchService &dispatch)
 {
     const ReportAuthor &author = context.author;
     const OwnerDailyReport report({.options = route.content,
@@ -288,9 +285,9 @@ Guarded<> DailyReportService::sendOwnerReport(const DayContext &context,
 }
 
 Guarded<> DailyReportService::sendDriverReport(const DayContext &context,
-                                                   const QString &logisticsName, int routeIndex,
-                                                   ReportDeliveryRoute route, QString textEn,
-                                                   QString textUk, ReportDispatchService &dispatch)
+                                               const QString &logisticsName, int routeIndex,
+                                               ReportDeliveryRoute route, QString textEn,
+                                               QString textUk, ReportDispatchService &dispatch)
 {
     const ReportAuthor &author = context.author;
     QStringList files;

@@ -9,11 +9,11 @@
 
 #include "core/platform/guarded.h"
 
-#include <QObject>
 #include <QDate>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -101,12 +101,12 @@ private:
     // is told.
     static void notBuilt(const ReportDispatchService &dispatch, const QString &companyId);
     Guarded<> sendRoute(const DayContext &context, int routeIndex, ReportDeliveryRoute route,
-                            ReportDispatchService &dispatch);
+                        ReportDispatchService &dispatch);
     Guarded<> sendOwnerReport(const DayContext &context, const CompanyDay &company,
-                                  ReportDeliveryRoute route, ReportDispatchService &dispatch);
+                              ReportDeliveryRoute route, ReportDispatchService &dispatch);
     Guarded<> sendDriverReport(const DayContext &context, const QString &logisticsName,
-                                   int routeIndex, ReportDeliveryRoute route, QString textEn,
-                                   QString textUk, ReportDispatchService &dispatch);
+                               int routeIndex, ReportDeliveryRoute route, QString textEn,
+                               QString textUk, ReportDispatchService &dispatch);
     // Adds the path of a written file; one that could not be written is left out.
     static void addWritten(QStringList &files, const ReportFileOutcome &outcome);
 

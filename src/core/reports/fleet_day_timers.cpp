@@ -239,7 +239,8 @@ private:
             .startMs = *m_visitStartMs,
             .placeKey = m_placeKey,
             .pausedMinutes = paused,
-            .minutes = std::max(wholeMinutes(*m_visitStartMs, atMs) - extraPauseMinutes - paused, 0),
+            .minutes
+            = std::max(wholeMinutes(*m_visitStartMs, atMs) - extraPauseMinutes - paused, 0),
         };
         m_visitStartMs.reset();
         m_placeKey.clear();

@@ -118,17 +118,18 @@ void ReportDispatchService::tellDriver(const QString &line, NoticeTone tone) con
 void ReportDispatchService::tellNoProfile(ReportEventId event) const
 {
     m_services.messenger.tell(
-        S::u(u"⚠️ Звіт «%1» не надіслано: не вдалося прочитати налаштування компанії"_s)
+        S::u(
+            u"⚠️ Звіт «%1» не надіслано: не вдалося прочитати налаштування компанії"_s)
             .arg(ReportEnums::label(event)),
         NoticeTone::failure);
 }
 
 void ReportDispatchService::tellNotSent(const Delivery &delivery, const QString &why) const
 {
-    m_services.messenger.tell(S::u(u"⚠️ Звіт «%1» → %2 не надіслано: %3"_s)
-                                  .arg(ReportEnums::label(delivery.event),
-                                       delivery.route.summaryLabel(), why),
-                              NoticeTone::failure);
+    m_services.messenger.tell(
+        S::u(u"⚠️ Звіт «%1» → %2 не надіслано: %3"_s)
+            .arg(ReportEnums::label(delivery.event), delivery.route.summaryLabel(), why),
+        NoticeTone::failure);
 }
 
 Guarded<std::optional<CompanyProfile>> ReportDispatchService::profileFor(QString companyId)
@@ -233,8 +234,8 @@ FleetReport ReportDispatchService::closingReport(const ReportAuthor &author, Rep
 }
 
 Guarded<> ReportDispatchService::notifyOneRoute(ReportAuthor author, QStringList files,
-                                                    ReportDeliveryRoute route, QString subject,
-                                                    QString bodyUk, QString bodyEn)
+                                                ReportDeliveryRoute route, QString subject,
+                                                QString bodyUk, QString bodyEn)
 {
     auto reading = profileFor(author.companyId);
     const std::optional<CompanyProfile> profile = co_await reading;
@@ -302,7 +303,7 @@ Guarded<> ReportDispatchService::dispatchRoute(Delivery delivery, CompanyProfile
 }
 
 Guarded<> ReportDispatchService::sendExternal(Delivery delivery, CompanyProfile profile,
-                                                  QString body)
+                                              QString body)
 {
     const ReportDeliveryRoute &route = delivery.route;
     const ReportTestConfig test
@@ -341,9 +342,9 @@ Guarded<> ReportDispatchService::sendExternal(Delivery delivery, CompanyProfile 
     if ((toGroup && !to.testMode) || !to.groupLink.isEmpty()) {
         // The picker takes the text; the files wait in a folder for the user to attach.
         const bool picked = messenger.sendToWhatsAppGroup(to.groupLink, {}, body);
-        messenger.handOverFiles(delivery.files, u"WhatsApp"_s,
-                                route.customLabel.trimmed().isEmpty() ? S::u(u"групи"_s)
-                                                                      : route.customLabel.trimmed());
+        messenger.handOverFiles(
+            delivery.files, u"WhatsApp"_s,
+            route.customLabel.trimmed().isEmpty() ? S::u(u"групи"_s) : route.customLabel.trimmed());
         qCDebug(lcReports).noquote()
             << u"[Report] WA group picker ok=%1 → %2"_s.arg(QVariant(picked).toString(), summary);
         if (!picked)
@@ -374,8 +375,7 @@ Guarded<> ReportDispatchService::sendExternal(Delivery delivery, CompanyProfile 
         tellNotSent(delivery, S::u(u"WhatsApp не відкрився"_s));
 }
 
-void ReportDispatchService::logExternal(const QString &channel,
-                                        MessengerService::Handover handover,
+void ReportDispatchService::logExternal(const QString &channel, MessengerService::Handover handover,
                                         const QString &summary)
 {
     // ok only where a messenger or mail program took the message; a web page in the browser

@@ -80,7 +80,7 @@ public:
     // whatever the route's frequency: the shift close that asks for it has already released
     // what was held.
     Guarded<> notifyOneRoute(ReportAuthor author, QStringList files, ReportDeliveryRoute route,
-                                 QString subject, QString bodyUk, QString bodyEn);
+                             QString subject, QString bodyUk, QString bodyEn);
 
     [[nodiscard]] const ReportRulesBuffer &heldReports() const { return m_held; }
 

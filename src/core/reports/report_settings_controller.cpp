@@ -262,9 +262,9 @@ LaunchedTask ReportSettingsController::runSave()
     Q_EMIT savingChanged(false);
     switch (outcome) {
     case CompanySettingsStore::SaveOutcome::saved:
-        m_services.notices.post(
-            u"✅ Збережено"_s + (fields.testMode ? u" (тестовий режим)"_s : QString()), 5s,
-            NoticeTone::success);
+        m_services.notices.post(u"✅ Збережено"_s
+                                    + (fields.testMode ? u" (тестовий режим)"_s : QString()),
+                                5s, NoticeTone::success);
         break;
     case CompanySettingsStore::SaveOutcome::notSaved:
         m_services.notices.post(

@@ -200,9 +200,8 @@ QWidget *ReportRuleCard::routeBox(int index, const ReportDeliveryRoute &route)
     auto *box = new QWidget(m_body);
     box->setObjectName(u"route-%1"_s.arg(index));
     auto *layout = new QVBoxLayout(box);
-    const auto patch = [this, index](const ReportDeliveryRoute::Changes &changes) {
-        change(index, changes);
-    };
+    const auto patch
+        = [this, index](const ReportDeliveryRoute::Changes &changes) { change(index, changes); };
 
     auto *recipientRow = new QHBoxLayout;
     QComboBox *recipient = enumCombo(u"recipient"_s,

@@ -224,8 +224,7 @@ std::unique_ptr<QWidget> ScreenFactory::devScenarios()
         DevScenarioSimScreen::Services{m_root.devScenarios(), m_root.clock(), m_navigator});
 }
 
-std::unique_ptr<QWidget> ScreenFactory::driverMap(const QString &companyId,
-                                                  const QString &driverId)
+std::unique_ptr<QWidget> ScreenFactory::driverMap(const QString &companyId, const QString &driverId)
 {
     return m_planning.driverMap(companyId, driverId);
 }

@@ -171,7 +171,9 @@ void DriverScreen::connectController()
     });
     connect(m_controller, &DriverScreenController::entryUndone, this, [this] {
         m_notices.dismissAll();
-        m_notices.post(S::u(u"↩️ В'їзд скасовано. Маршрут на місці."_s), driverNoticeDuration);
+        m_notices.post(
+            S::u(u"↩️ В'їзд скасовано. Маршрут на місці."_s),
+            driverNoticeDuration);
     });
     connect(m_controller, &DriverScreenController::reloaded, this, [this] {
         m_notices.post(S::u(u"✅ Дані оновлено (не інсталер)"_s), driverNoticeDuration);

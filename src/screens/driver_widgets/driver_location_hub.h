@@ -20,10 +20,11 @@ class QPushButton;
 using LocationHubMenu = DriverChooser<LocationHubAction>;
 
 // The driver's panel of where the truck is and where it goes next: a header with the status
-// line, the zone, the next stops and the route strip, which opens a menu of route, status and pin
-// actions; "➕ Наступна локація", "🧭 Навігація — OsmAnd", the big "📥 ПРИБУВ"
-// / "📤 ВІДБУВ" button (a tap records the crossing, a long press opens its extras) and a hint.
-// Rebuilt from its view; every control gives one action. Hidden while the shift is closed.
+// line, the zone, the next stops and the route strip, which opens a menu of route, status and
+// pin actions; "➕ Наступна локація", "🧭 Навігація — OsmAnd",
+// the big "📥 ПРИБУВ" / "📤 ВІДБУВ" button
+// (a tap records the crossing, a long press opens its extras) and a hint. Rebuilt from its view;
+// every control gives one action. Hidden while the shift is closed.
 class DriverLocationHub final : public QFrame
 {
     Q_OBJECT

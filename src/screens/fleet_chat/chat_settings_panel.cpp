@@ -41,8 +41,7 @@ ChatSettingsPanel::ChatSettingsPanel(const QString &companyId, Services services
         form);
     explanation->setWordWrap(true);
     m_enabled->setObjectName(u"chatEnabled"_s);
-    connect(m_enabled, &QCheckBox::toggled, m_controller,
-            &ChatSettingsController::setGroupEnabled);
+    connect(m_enabled, &QCheckBox::toggled, m_controller, &ChatSettingsController::setGroupEnabled);
     m_name->setObjectName(u"chatName"_s);
     m_name->setPlaceholderText(S::u(u"Назва чату"_s));
     m_chips->setObjectName(u"plannerChips"_s);
@@ -58,8 +57,7 @@ ChatSettingsPanel::ChatSettingsPanel(const QString &companyId, Services services
     phoneRow->addWidget(m_phone, 1);
     phoneRow->addWidget(add);
     m_save->setObjectName(u"chatSave"_s);
-    connect(m_save, &QPushButton::clicked, this,
-            [this] { m_controller->save(m_name->text()); });
+    connect(m_save, &QPushButton::clicked, this, [this] { m_controller->save(m_name->text()); });
 
     column->addWidget(heading);
     column->addWidget(explanation);
@@ -88,8 +86,7 @@ void ChatSettingsPanel::showState()
     const QSignalBlocker quiet(m_enabled);
     m_enabled->setChecked(m_controller->config().groupEnabled);
     m_save->setEnabled(!m_controller->saving());
-    m_save->setText(m_controller->saving() ? S::u(u"Збереження…"_s)
-                                           : S::u(u"💾 Зберегти чат"_s));
+    m_save->setText(m_controller->saving() ? S::u(u"Збереження…"_s) : S::u(u"💾 Зберегти чат"_s));
     showPlanners();
 }
 
@@ -125,8 +122,10 @@ void ChatSettingsPanel::tell(CompanySettingsStore::SaveOutcome outcome)
         m_notices.post(S::u(u"✅ Налаштування чату збережено"_s), NoticeTone::success);
         return;
     case Outcome::notSaved:
-        m_notices.post(S::u(u"⚠️ Локально збережено — виконайте SQL 024 у Supabase"_s),
-                       NoticeTone::warning);
+        m_notices.post(
+            S::u(
+                u"⚠️ Локально збережено — виконайте SQL 024 у Supabase"_s),
+            NoticeTone::warning);
         return;
     case Outcome::notRead:
         m_notices.post(CompanySettingsStore::notReadNotice(), NoticeTone::warning);

@@ -109,8 +109,8 @@ private:
         }
         const QImage image = chat.photo(m_address);
         if (!image.isNull()) {
-            setIcon(QPixmap::fromImage(image.scaled(photoSide, photoSide, Qt::KeepAspectRatio,
-                                                    Qt::SmoothTransformation)));
+            setIcon(QPixmap::fromImage(
+                image.scaled(photoSide, photoSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
             setText({});
             setStyleSheet({});
             return;
@@ -168,8 +168,8 @@ FleetChatScreen::~FleetChatScreen() = default;
 void FleetChatScreen::build(ScreenNavigator *navigator)
 {
     if (navigator) {
-        connect(m_bar->addLeadingButton(u"←"_s, S::u(u"Назад"_s)), &QToolButton::clicked,
-                navigator, &ScreenNavigator::pop);
+        connect(m_bar->addLeadingButton(u"←"_s, S::u(u"Назад"_s)), &QToolButton::clicked, navigator,
+                &ScreenNavigator::pop);
     }
     auto *refresh = new QToolButton(m_bar);
     refresh->setObjectName(u"chatRefresh"_s);
@@ -235,7 +235,7 @@ void FleetChatScreen::showState()
     m_info->setText(
         planners.isEmpty()
             ? u"Ворота · контейнер · шасі — звіти з номерами автоматично\n"_s
-                  + S::u(u"📷 Фото — кнопка зліва · WhatsApp — дубль (Admin → Звітність)"_s)
+                + S::u(u"📷 Фото — кнопка зліва · WhatsApp — дубль (Admin → Звітність)"_s)
             : QString(S::u(u"Планери в чаті"_s) + u": "_s + QString::number(planners.size())
                       + u" · "_s + S::u(u"один тред компанії"_s)));
     if (chat.loading())
@@ -243,7 +243,8 @@ void FleetChatScreen::showState()
     else if (chat.readFailed())
         m_status->setText(S::u(u"Не вдалося оновити чат — показано останнє завантажене."_s));
     else if (chat.messages().isEmpty())
-        m_status->setText(u"Поки порожньо.\nПРИБУВ / взяв контейнер / підчепив шасі — з'явиться тут."_s);
+        m_status->setText(
+            u"Поки порожньо.\nПРИБУВ / взяв контейнер / підчепив шасі — з'явиться тут."_s);
     m_status->setVisible(chat.loading() || chat.readFailed() || chat.messages().isEmpty());
     m_scroll->setVisible(!chat.loading());
 
@@ -253,9 +254,10 @@ void FleetChatScreen::showState()
     m_photoButton->setEnabled(composing);
     m_field->setEnabled(composing);
     m_sendButton->setEnabled(composing);
-    m_field->setPlaceholderText(!mayPost        ? S::u(u"Лише читання"_s)
-                                : chat.planning() ? S::u(u"Завдання для водія…"_s)
-                                                  : S::u(u"Повідомлення або підпис до фото…"_s));
+    m_field->setPlaceholderText(!mayPost ? S::u(u"Лише читання"_s)
+                                    : chat.planning()
+                                    ? S::u(u"Завдання для водія…"_s)
+                                    : S::u(u"Повідомлення або підпис до фото…"_s));
     m_sendButton->setText(chat.sending() ? u"⏳"_s : chat.planning() ? u"📋"_s : u"➤"_s);
     showPending();
 }

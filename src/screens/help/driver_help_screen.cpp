@@ -52,9 +52,9 @@ DriverHelpScreen::DriverHelpScreen(const QString &guideUrl, ScreenNavigator &nav
 
     auto *content = new QWidget;
     auto *cards = new QVBoxLayout(content);
-    auto *note = new QLabel(
-        S::u(u"Довідка водія. Вступ і повна інструкція також на сайті:"_s) + u'\n' + guideUrl,
-        content);
+    auto *note = new QLabel(S::u(u"Довідка водія. Вступ і повна інструкція також на сайті:"_s)
+                                + u'\n' + guideUrl,
+                            content);
     note->setObjectName(u"helpNote"_s);
     note->setAlignment(Qt::AlignCenter);
     note->setWordWrap(true);

@@ -89,9 +89,8 @@ void HelpFaqChatScreen::addBubble(const FaqConversation::Message &message)
     bubble->setWordWrap(true);
     bubble->setTextInteractionFlags(Qt::TextSelectableByMouse);
     bubble->setMaximumWidth(qMax(240, int(width() * faqBubbleShare)));
-    bubble->setStyleSheet(
-        u"background: %1; color: white; border-radius: 10px; padding: 8px;"_s.arg(
-            message.fromUser ? u"#1565C0"_s : u"#424242"_s));
+    bubble->setStyleSheet(u"background: %1; color: white; border-radius: 10px; padding: 8px;"_s.arg(
+        message.fromUser ? u"#1565C0"_s : u"#424242"_s));
     m_talk->insertWidget(m_talk->count() - 1, bubble, 0,
                          message.fromUser ? Qt::AlignRight : Qt::AlignLeft);
 }

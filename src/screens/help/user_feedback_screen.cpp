@@ -95,8 +95,7 @@ void UserFeedbackScreen::settle(UserFeedbackController::Outcome outcome)
         m_notices.post(S::u(u"❌ Не вдалося надіслати. Спробуйте пізніше."_s), NoticeTone::failure);
         return;
     case Outcome::sent:
-        m_notices.post(S::u(u"✅ Дякуємо! Ми отримали ваше повідомлення."_s),
-                       NoticeTone::success);
+        m_notices.post(S::u(u"✅ Дякуємо! Ми отримали ваше повідомлення."_s), NoticeTone::success);
         m_navigator.pop();
         return;
     }

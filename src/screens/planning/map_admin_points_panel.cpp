@@ -108,8 +108,7 @@ QPushButton *MapAdminPointsPanel::actionButton(Action action) const
 void MapAdminPointsPanel::showPins(const QList<GateDefinition> &pins,
                                    const std::optional<QString> &selectedGateId)
 {
-    m_header->setText(S::u(u"Таблиця точок"_s) + u" ("_s + QString::number(pins.size())
-                      + u")"_s);
+    m_header->setText(S::u(u"Таблиця точок"_s) + u" ("_s + QString::number(pins.size()) + u")"_s);
     m_selected = selectedGateId;
     if (pins != m_pins) {
         m_pins = pins;

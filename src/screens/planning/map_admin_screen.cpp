@@ -50,9 +50,9 @@ QWidget *legendRow(QWidget *parent)
     for (const MapLegendChip &chip : MapAdminLayers::legend()) {
         const QString colour = chip.colour.name();
         auto *label = new QLabel(row);
-        label->setText(chip.waiting ? u"⏳ "_s + chip.text
-                                    : u"<span style=\"color:%1\">●</span> %2"_s.arg(colour,
-                                                                                   chip.text));
+        label->setText(chip.waiting
+                           ? u"⏳ "_s + chip.text
+                           : u"<span style=\"color:%1\">●</span> %2"_s.arg(colour, chip.text));
         label->setStyleSheet(u"color: %1; border: 1px solid %1; border-radius: 10px; "
                              "padding: 2px 8px;"_s.arg(colour));
         layout->addWidget(label);
@@ -118,9 +118,8 @@ MapAdminScreen::MapAdminScreen(MapAdminOpening opening, Services services, QWidg
     m_fleetButton = addMenuButton(u"mapFleetMenu"_s, S::u(u"Флот: усі / траки / шасі"_s));
     if (!driverMode) {
         m_tableButton = addActionButton(u"☰"_s, u"mapPointsToggle"_s, {});
-        connect(m_tableButton, &QToolButton::clicked, this, [this] {
-            m_controller->setShowPointsTable(!m_controller->showPointsTable());
-        });
+        connect(m_tableButton, &QToolButton::clicked, this,
+                [this] { m_controller->setShowPointsTable(!m_controller->showPointsTable()); });
         auto *centre = addActionButton(u"◎"_s, u"mapPinAtCentre"_s,
                                        S::u(u"Поставити точку в центрі карти"_s));
         connect(centre, &QToolButton::clicked, this,
@@ -186,8 +185,9 @@ MapAdminScreen::MapAdminScreen(MapAdminOpening opening, Services services, QWidg
     connect(m_controller, &MapAdminController::pinEdited, this, &MapAdminScreen::showPinEdited);
     connect(m_controller, &MapAdminController::pinRemoved, this, &MapAdminScreen::showPinRemoved);
     connect(m_controller, &MapAdminController::firmAdded, this, &MapAdminScreen::showFirmAdded);
-    connect(m_controller, &MapAdminController::instructionsOffered, this,
-            [this](const QString &id, const QString &name) { launch(offerInstructions(id, name)); });
+    connect(
+        m_controller, &MapAdminController::instructionsOffered, this,
+        [this](const QString &id, const QString &name) { launch(offerInstructions(id, name)); });
     connect(m_controller, &MapAdminController::firmsAsked, this,
             [this](const GateDefinition &pin, const QString &id, const QList<LocationFirm> &firms) {
                 launch(askFirm(pin, id, firms));
@@ -197,8 +197,7 @@ MapAdminScreen::MapAdminScreen(MapAdminOpening opening, Services services, QWidg
             [this] { m_controller->setShowPointsTable(false); });
     connect(m_points, &MapAdminPointsPanel::queryChanged, m_controller,
             &MapAdminController::setPointsQuery);
-    connect(m_points, &MapAdminPointsPanel::pinChosen, m_controller,
-            &MapAdminController::focusPin);
+    connect(m_points, &MapAdminPointsPanel::pinChosen, m_controller, &MapAdminController::focusPin);
     connect(m_points, &MapAdminPointsPanel::actionChosen, this,
             [this](MapAdminPointsPanel::Action action, const QString &gateId) {
                 const std::optional<GateDefinition> pin = m_controller->pin(gateId);
@@ -257,7 +256,8 @@ void MapAdminScreen::buildMenus()
             action->setData(entry.value);
             group->addAction(action);
             const int value = entry.value;
-            QObject::connect(action, &QAction::triggered, button, [choose, value] { choose(value); });
+            QObject::connect(action, &QAction::triggered, button,
+                             [choose, value] { choose(value); });
         }
     };
     fill(m_layerButton,
@@ -430,7 +430,8 @@ LaunchedTask MapAdminScreen::offerInstructions(QString locationId, QString name)
 {
     QDialog *dialog = PromptDialog::make(
         this, S::u(u"Додати інструкцію?"_s),
-        S::u(u"Напишіть рідною мовою (паркінг, офіс, черга…). Інші прочитають з авто-перекладом."_s),
+        S::u(
+            u"Напишіть рідною мовою (паркінг, офіс, черга…). Інші прочитають з авто-перекладом."_s),
         false);
     QHBoxLayout *row = PromptDialog::buttonRow(dialog);
     PromptDialog::addButton(dialog, row, S::u(u"Пізніше"_s), u"later"_s, QDialog::Rejected);
@@ -477,10 +478,9 @@ LaunchedTask MapAdminScreen::askEdit(GateDefinition pin)
 
 LaunchedTask MapAdminScreen::askRemoval(GateDefinition pin)
 {
-    QDialog *dialog = PromptDialog::make(this, S::u(u"Прибрати точку?"_s),
-                                         MapAdminLayers::pinLabel(pin) + u'\n'
-                                             + GateRoleLabels::titleFor(pin.role),
-                                         false);
+    QDialog *dialog = PromptDialog::make(
+        this, S::u(u"Прибрати точку?"_s),
+        MapAdminLayers::pinLabel(pin) + u'\n' + GateRoleLabels::titleFor(pin.role), false);
     QHBoxLayout *row = PromptDialog::buttonRow(dialog);
     PromptDialog::addButton(dialog, row, S::u(u"Скасувати"_s), u"cancel"_s, QDialog::Rejected);
     PromptDialog::addButton(dialog, row, S::u(u"Прибрати"_s), u"remove"_s, QDialog::Accepted)
@@ -510,8 +510,8 @@ void MapAdminScreen::showPinAdded(PinWriteOutcome outcome, const QString &name,
         notify(S::u(u"Вкажіть назву локації"_s));
         return;
     case PinWriteOutcome::saved:
-        notify(u"✅ "_s + S::u(u"Точку збережено для всіх"_s) + u": "_s + name + u" ("_s
-               + roleWord + u")"_s);
+        notify(u"✅ "_s + S::u(u"Точку збережено для всіх"_s) + u": "_s + name + u" ("_s + roleWord
+               + u")"_s);
         return;
     case PinWriteOutcome::failed:
     case PinWriteOutcome::refused:

@@ -48,9 +48,9 @@ MapPinDialog::MapPinDialog(Purpose purpose, GeoPoint point, const QString &mapHi
     , m_roleHint(new QLabel(this))
 {
     const bool adding = purpose == Purpose::add;
-    QVBoxLayout *layout = TitledDialog::layOut(
-        this, u"mapPinDialog"_s,
-        adding ? S::u(u"Поставити точку (для всіх)"_s) : S::u(u"Редагувати точку"_s));
+    QVBoxLayout *layout = TitledDialog::layOut(this, u"mapPinDialog"_s,
+                                               adding ? S::u(u"Поставити точку (для всіх)"_s)
+                                                      : S::u(u"Редагувати точку"_s));
     layout->addWidget(new QLabel(MapAdminPoints::pointCaption(point), this));
     if (adding && !mapHint.isEmpty()) {
         auto *hint = new QPushButton(S::u(u"Підказка з карти:"_s) + u' ' + mapHint, this);
@@ -71,8 +71,7 @@ MapPinDialog::MapPinDialog(Purpose purpose, GeoPoint point, const QString &mapHi
     layout->addWidget(mapDialogNote(labelCaption, this));
     layout->addWidget(m_label);
     if (adding)
-        layout->addWidget(
-            mapDialogNote(S::u(u"Для «блоку» — тип Док + підпис «блок 3»"_s), this));
+        layout->addWidget(mapDialogNote(S::u(u"Для «блоку» — тип Док + підпис «блок 3»"_s), this));
     layout->addWidget(mapDialogNote(S::u(u"Тип точки"_s), this));
     layout->addWidget(mapDialogNote(
         S::u(u"ВОРОТА = авто ПРИБУВ/ВІДБУВ. МАЯК = орієнтир всередині."_s), this, true));

@@ -267,9 +267,9 @@ void PlannerRoutePanel::showDrivers()
     QList<QMap<QString, QString>> pickerDrivers;
     for (const PlannerDriver &driver : drivers)
         pickerDrivers.append({{u"phone"_s, driver.phone}, {u"name"_s, driver.name}});
-    m_driver = new PlannerDriverPicker(m_controller->session().companyId(), pickerDrivers,
-                                       m_controller->chosenPhone(), m_services.preferences,
-                                       m_editor);
+    m_driver
+        = new PlannerDriverPicker(m_controller->session().companyId(), pickerDrivers,
+                                  m_controller->chosenPhone(), m_services.preferences, m_editor);
     m_driverSlot->addWidget(m_driver);
     connect(m_driver, &PlannerDriverPicker::picked, m_controller,
             &PlannerRouteController::chooseDriver);

@@ -192,14 +192,13 @@ void TerminalInstructionsScreen::showAdded(TerminalInstructionsController::AddOu
         instructionNoticeDuration, added ? NoticeTone::success : NoticeTone::failure);
 }
 
-TerminalInstructionDialog::TerminalInstructionDialog(const QString &readerLanguage,
-                                                     QWidget *parent)
+TerminalInstructionDialog::TerminalInstructionDialog(const QString &readerLanguage, QWidget *parent)
     : QDialog(parent)
     , m_phase(new QComboBox(this))
     , m_text(new QPlainTextEdit(this))
 {
-    QVBoxLayout *layout
-        = TitledDialog::layOut(this, u"instructionDialog"_s, S::u(u"✍️ Ваша інструкція"_s));
+    QVBoxLayout *layout = TitledDialog::layOut(this, u"instructionDialog"_s,
+                                               S::u(u"✍️ Ваша інструкція"_s));
     auto *language = new QLabel(u"Пишіть рідною мовою ("_s + nativeNameOf(readerLanguage)
                                     + u"). Інші прочитають переклад."_s,
                                 this);

@@ -6,8 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-QVBoxLayout *TitledDialog::layOut(QDialog *dialog, const QString &objectName,
-                                  const QString &title)
+QVBoxLayout *TitledDialog::layOut(QDialog *dialog, const QString &objectName, const QString &title)
 {
     dialog->setObjectName(objectName);
     dialog->setWindowModality(Qt::WindowModal);

@@ -12,8 +12,7 @@
 // interface gives each of its operations this default in one line, so a sender overrides only
 // what it does itself: the queued sender its queued writes, a test fake what it scripts, a
 // backend that keeps only some tables those tables.
-template<typename Area>
-class BackendArea
+template<typename Area> class BackendArea
 {
 protected:
     explicit BackendArea(Area *delegate)
@@ -32,8 +31,7 @@ protected:
     }
 
 private:
-    template<typename Result>
-    static QCoro::Task<Result> neutral()
+    template<typename Result> static QCoro::Task<Result> neutral()
     {
         // For a read, Result{} is a failure for want of a backend (ReadResult's default).
         if constexpr (std::is_void_v<Result>)

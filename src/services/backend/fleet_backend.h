@@ -46,16 +46,13 @@ public:
     // with the company that last saved it; nothing else of another company is read.
     virtual QCoro::Task<ReadResult<std::optional<VehicleUnit>>> lookupVehicleUnit(QString number,
                                                                                   VehicleType type);
-    virtual QCoro::Task<std::optional<CargoCard>> issueCargoCard(QString companyId,
-                                                                 QString driverName,
-                                                                 QString driverPhone);
+    virtual QCoro::Task<std::optional<CargoCard>>
+    issueCargoCard(QString companyId, QString driverName, QString driverPhone);
     virtual QCoro::Task<ReadResult<std::optional<CargoCard>>> fetchCargoCard(CargoCardQuery query);
     // The stored card once it names the driver; nullopt when the card is another driver's or
     // the update did not happen.
-    virtual QCoro::Task<std::optional<CargoCard>> linkCargoCard(QString cardNumber,
-                                                                QString companyId,
-                                                                QString driverName,
-                                                                QString driverPhone);
+    virtual QCoro::Task<std::optional<CargoCard>>
+    linkCargoCard(QString cardNumber, QString companyId, QString driverName, QString driverPhone);
     virtual QCoro::Task<ReadResult<std::optional<CargoCard>>>
     fetchCargoCardByNumber(QString cardNumber);
 

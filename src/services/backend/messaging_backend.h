@@ -70,8 +70,7 @@ public:
     virtual QCoro::Task<ReadResult<std::optional<QString>>>
     fetchChatMessageTranslation(QString messageId, QString targetLang);
     // The public address of the stored photo.
-    virtual QCoro::Task<std::optional<QString>> uploadReportPhoto(QString companyId,
-                                                                  QString phone,
+    virtual QCoro::Task<std::optional<QString>> uploadReportPhoto(QString companyId, QString phone,
                                                                   QString filePath);
     // The bytes of a stored photo or report file, by the address its upload gave, read as the
     // signed-in user; an address outside the backend's storage is not read.

@@ -20,8 +20,8 @@ QCoro::Task<bool> QueuedDataSender::upsertLocationFirm(QString companyId, QStrin
                                                        QString firmName, QString locationId,
                                                        QString)
 {
-    return ForwardingDataSender::upsertLocationFirm(companyId, createdByPhone, firmName,
-                                                    locationId, QString());
+    return ForwardingDataSender::upsertLocationFirm(companyId, createdByPhone, firmName, locationId,
+                                                    QString());
 }
 
 QCoro::Task<bool> QueuedDataSender::upsertLocationFirm(QString companyId, QString createdByPhone,

@@ -2,14 +2,13 @@
 // travels back to the client: lookups select named columns only, and credentials are
 // checked and stored by the backend's procedures.
 #include "core/auth/app_roles.h"
-#include "core/models/common/json_fields.h"
 #include "core/models/common/input_normalizer.h"
+#include "core/models/common/json_fields.h"
 #include "services/rest/postgrest_filter.h"
 #include "services/rest/rest_client.h"
 #include "services/rest/supabase_endpoint.h"
 #include "services/rest/supabase_logging.h"
 #include "supabase_sender.h"
-
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -17,9 +16,9 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString usersTable = u"users"_s;
-const QStringList userColumns = {u"phone"_s,        u"role"_s,
-                                 u"company_id"_s,   u"display_name"_s,
-                                 u"cargo_card_number"_s, u"linked_groups"_s};
+const QStringList userColumns
+    = {u"phone"_s,        u"role"_s, u"company_id"_s, u"display_name"_s, u"cargo_card_number"_s,
+       u"linked_groups"_s};
 constexpr auto verifyLoginTimeout = 15s;
 constexpr auto passwordResetTimeout = 15s;
 constexpr auto setPasswordTimeout = 20s;
@@ -131,9 +130,8 @@ SupabaseSender::verifyLogin(QString companyId, QString credential, QString phone
 QCoro::Task<ReadResult<std::optional<DataSender::UserMap>>>
 SupabaseSender::_verifyLoginOnce(QString variant, QString companyId, QString credential)
 {
-    const QJsonObject arguments{{u"p_phone"_s, variant},
-                                {u"p_company_id"_s, companyId},
-                                {u"p_credential"_s, credential}};
+    const QJsonObject arguments{
+        {u"p_phone"_s, variant}, {u"p_company_id"_s, companyId}, {u"p_credential"_s, credential}};
     const QString procedure = u"app_verify_login"_s;
     const std::chrono::milliseconds timeout = verifyLoginTimeout;
     const RestResult result = co_await _rpc(procedure, arguments, timeout);

@@ -1,6 +1,6 @@
 // The company profile: one `companies` row per organisation.
-#include "core/models/common/json_fields.h"
 #include "core/models/common/input_normalizer.h"
+#include "core/models/common/json_fields.h"
 #include "services/rest/postgrest_filter.h"
 #include "services/rest/supabase_logging.h"
 #include "supabase_sender.h"
@@ -63,27 +63,27 @@ bool isValidJson(const QString &text)
 
 QJsonObject SupabaseSender::_companyToDb(const CompanyProfile &profile, const QDateTime &savedAt)
 {
-    QJsonObject row{{u"company_id"_s, normalisedCompany(profile.companyId)},
-                    {u"legal_name"_s, profile.legalName},
-                    {u"address"_s, profile.address},
-                    {u"vat_id"_s, profile.vatId},
-                    {u"reg_no"_s, profile.regNo},
-                    {u"bank_details"_s, profile.bankDetails},
-                    {u"country"_s, profile.country},
-                    {u"phone"_s, profile.phone},
-                    {u"preferred_messenger"_s, profile.preferredMessenger},
-                    {u"planner_whatsapp"_s, profile.plannerWhatsApp},
-                    {u"owner_whatsapp"_s, profile.ownerWhatsApp},
-                    {u"planner_email"_s, profile.plannerEmail},
-                    {u"owner_email"_s, profile.ownerEmail},
-                    {u"report_shift"_s, profile.reportShift},
-                    {u"report_trip"_s, profile.reportTrip},
-                    {u"report_gate"_s, profile.reportGate},
-                    {u"report_rules"_s, profile.reportRulesJson.trimmed().isEmpty()
-                                            ? u"[]"_s
-                                            : profile.reportRulesJson},
-                    {u"report_delivery"_s, ReportDeliveryModes::id(profile.reportDelivery)},
-                    {u"updated_at"_s, JsonFields::localIsoMicrosText(savedAt)}};
+    QJsonObject row{
+        {u"company_id"_s, normalisedCompany(profile.companyId)},
+        {u"legal_name"_s, profile.legalName},
+        {u"address"_s, profile.address},
+        {u"vat_id"_s, profile.vatId},
+        {u"reg_no"_s, profile.regNo},
+        {u"bank_details"_s, profile.bankDetails},
+        {u"country"_s, profile.country},
+        {u"phone"_s, profile.phone},
+        {u"preferred_messenger"_s, profile.preferredMessenger},
+        {u"planner_whatsapp"_s, profile.plannerWhatsApp},
+        {u"owner_whatsapp"_s, profile.ownerWhatsApp},
+        {u"planner_email"_s, profile.plannerEmail},
+        {u"owner_email"_s, profile.ownerEmail},
+        {u"report_shift"_s, profile.reportShift},
+        {u"report_trip"_s, profile.reportTrip},
+        {u"report_gate"_s, profile.reportGate},
+        {u"report_rules"_s,
+         profile.reportRulesJson.trimmed().isEmpty() ? u"[]"_s : profile.reportRulesJson},
+        {u"report_delivery"_s, ReportDeliveryModes::id(profile.reportDelivery)},
+        {u"updated_at"_s, JsonFields::localIsoMicrosText(savedAt)}};
     if (!profile.chatConfigJson.trimmed().isEmpty())
         row.insert(chatConfigColumn,
                    QJsonDocument::fromJson(profile.chatConfigJson.toUtf8()).object());
@@ -135,10 +135,10 @@ SupabaseSender::fetchCompanyProfile(QString companyId)
 
 QCoro::Task<bool> SupabaseSender::saveCompanyProfile(CompanyProfile profile)
 {
-    const bool rulesReadable = profile.reportRulesJson.trimmed().isEmpty()
-                               || isValidJson(profile.reportRulesJson);
+    const bool rulesReadable
+        = profile.reportRulesJson.trimmed().isEmpty() || isValidJson(profile.reportRulesJson);
     const bool chatReadable = profile.chatConfigJson.trimmed().isEmpty()
-                              || QJsonDocument::fromJson(profile.chatConfigJson.toUtf8()).isObject();
+        || QJsonDocument::fromJson(profile.chatConfigJson.toUtf8()).isObject();
     if (!rulesReadable || !chatReadable) {
         qCWarning(lcSupabase).noquote()
             << u"[Supabase] company profile not saved: its rules or chat configuration are not JSON"_s;
@@ -152,8 +152,8 @@ QCoro::Task<bool> SupabaseSender::saveCompanyProfile(CompanyProfile profile)
     // A row the lookup could not tell of is written by the upsert below.
     const ReadResult<QList<QJsonObject>> existing = co_await _get(companiesTable, existsQuery);
     if (existing.ok() && !existing->isEmpty()) {
-        const bool updated = co_await _patchWithOptional(companiesTable, filter, row,
-                                                         legalDataColumns);
+        const bool updated
+            = co_await _patchWithOptional(companiesTable, filter, row, legalDataColumns);
         if (updated)
             co_return true;
         if (row.contains(chatConfigColumn)) {
@@ -171,7 +171,7 @@ QCoro::Task<bool> SupabaseSender::saveCompanyProfile(CompanyProfile profile)
         }
     }
     const bool upsert = true;
-    const WriteResult inserted = co_await _postTableWithOptional(companiesTable, row,
-                                                                 legalDataColumns, upsert);
+    const WriteResult inserted
+        = co_await _postTableWithOptional(companiesTable, row, legalDataColumns, upsert);
     co_return inserted.stored;
 }

@@ -84,8 +84,8 @@ bool isEntryEvent(const QString &eventType)
     }
     if (outWord.match(type).hasMatch())
         return false;
-    for (const QString &entryWord : {u"GATE_IN"_s, u"ПРИБУВ"_s, u"В'ЇЗД"_s, u"ВʼЇЗД"_s,
-                                     u"AUTO_GATE"_s, u"MANUAL_IN"_s}) {
+    for (const QString &entryWord :
+         {u"GATE_IN"_s, u"ПРИБУВ"_s, u"В'ЇЗД"_s, u"ВʼЇЗД"_s, u"AUTO_GATE"_s, u"MANUAL_IN"_s}) {
         if (type.contains(entryWord))
             return true;
     }
@@ -101,7 +101,8 @@ void addPlaceName(ScoredNames &names, const QString &name, qint64 points)
 
 void logSavedNamesError(const QString &step, const QString &error)
 {
-    qCDebug(lcSupabase).noquote() << u"[Supabase] fetchSavedTerminalNames %1: %2"_s.arg(step, error);
+    qCDebug(lcSupabase).noquote() << u"[Supabase] fetchSavedTerminalNames %1: %2"_s.arg(step,
+                                                                                        error);
 }
 
 } // namespace
@@ -215,9 +216,9 @@ QJsonObject SupabaseSender::_logRowForReports(const QJsonObject &row)
 
 QCoro::Task<ReadResult<QList<QJsonObject>>> SupabaseSender::fetchTerminalEvents(QString companyId)
 {
-    const QString query = Filter::join({Filter::eq(u"company_id"_s,
-                                                   InputNormalizer::cleanCompanyId(companyId)),
-                                        u"order=event_time.desc&limit=500&select=*"_s});
+    const QString query
+        = Filter::join({Filter::eq(u"company_id"_s, InputNormalizer::cleanCompanyId(companyId)),
+                        u"order=event_time.desc&limit=500&select=*"_s});
     const ReadResult<QList<QJsonObject>> rows = co_await _get(logsTable, query);
     const auto forReports = [](const QList<QJsonObject> &found) {
         QList<QJsonObject> mapped;
@@ -266,10 +267,9 @@ SupabaseSender::fetchDriverVisitedTerminalNames(QString companyId, QString drive
     const QString phone = InputNormalizer::cleanPhone(driverPhone);
     if (company.isEmpty() || phone.isEmpty())
         co_return QStringList();
-    const QString query = Filter::join({Filter::eq(u"company_id"_s, company),
-                                        Filter::eq(u"driver_phone"_s, phone),
-                                        u"select=terminal_name,event_type,event_time"_s,
-                                        u"order=event_time.desc&limit=120"_s});
+    const QString query = Filter::join(
+        {Filter::eq(u"company_id"_s, company), Filter::eq(u"driver_phone"_s, phone),
+         u"select=terminal_name,event_type,event_time"_s, u"order=event_time.desc&limit=120"_s});
     const ReadResult<QList<QJsonObject>> rows = co_await _get(logsTable, query);
     const auto visitedNames = [limit](const QList<QJsonObject> &found) {
         QStringList names;

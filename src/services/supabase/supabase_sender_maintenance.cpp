@@ -189,10 +189,10 @@ private:
 QCoro::Task<ReadResult<QList<MaintenanceReport>>>
 SupabaseSender::fetchMaintenanceReports(QString companyId, int limit)
 {
-    const QString query = Filter::join(
-        {Filter::eq(u"company_id"_s, InputNormalizer::cleanCompanyId(companyId)),
-         Filter::select({u"*"_s}), Filter::order({u"created_at.desc"_s}),
-         Filter::limit(std::clamp(limit, 1, maxMaintenanceRows))});
+    const QString query
+        = Filter::join({Filter::eq(u"company_id"_s, InputNormalizer::cleanCompanyId(companyId)),
+                        Filter::select({u"*"_s}), Filter::order({u"created_at.desc"_s}),
+                        Filter::limit(std::clamp(limit, 1, maxMaintenanceRows))});
     const ReadResult<QList<QJsonObject>> rows = co_await _get(maintenanceTable, query);
     const QDateTime readAt = now();
     const auto reportsOf = [&readAt](const QList<QJsonObject> &found) {

@@ -63,8 +63,8 @@ QCoro::Task<ReadResult<QString>> SupabaseSender::fetchLocationTypeCode(QString l
     const QString id = locationId.trimmed();
     if (id.isEmpty())
         co_return defaultTypeCode;
-    const QString query = F::join(
-        {F::eq(u"location_id"_s, id), F::select({u"location_type"_s}), F::limit(1)});
+    const QString query
+        = F::join({F::eq(u"location_id"_s, id), F::select({u"location_type"_s}), F::limit(1)});
     ReadResult<QList<QJsonObject>> rows = co_await _get(profilesTable, query);
     if (rows.ok() && rows->isEmpty()) {
         const QString pinsTable = u"terminals"_s;
@@ -92,8 +92,8 @@ QCoro::Task<bool> SupabaseSender::upsertLocationFirm(QString companyId, QString 
     const QString id
         = firmId.trimmed().isEmpty() ? place + u'_' + GateLoader::slug(name) : firmId.trimmed();
     const QString idFilter = F::eq(u"firm_id"_s, id);
-    const QString lookup = F::join(
-        {idFilter, F::select({u"firm_id"_s, u"popularity"_s}), F::limit(1)});
+    const QString lookup
+        = F::join({idFilter, F::select({u"firm_id"_s, u"popularity"_s}), F::limit(1)});
     // A firm the lookup could not tell of is inserted: a stored one refuses the insert.
     const ReadResult<QList<QJsonObject>> found = co_await _get(firmsTable, lookup);
     const QString updatedAt = JsonFields::localIsoMicrosText(now());

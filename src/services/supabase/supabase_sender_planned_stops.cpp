@@ -1,8 +1,8 @@
 // A driver's route of planned stops (`planned_stops`) and the traffic jams drivers report
 // (`traffic_alerts`).
+#include "core/models/common/input_normalizer.h"
 #include "core/models/common/json_fields.h"
 #include "core/places/gate_loader.h"
-#include "core/models/common/input_normalizer.h"
 #include "core/platform/launched_task.h"
 #include "services/rest/postgrest_filter.h"
 #include "services/rest/rest_client.h"
@@ -83,11 +83,9 @@ SupabaseSender::fetchCompanyPlannedStops(QString companyId, QString driverPhone)
     const QString company = InputNormalizer::cleanCompanyId(companyId);
     const QString digits = InputNormalizer::cleanPhone(driverPhone);
     const QString query = digits.isEmpty()
-                              ? stopsQuery(company, digits,
-                                           {u"driver_phone.asc"_s, u"sort_order.asc"_s},
-                                           companyStopsLimit)
-                              : stopsQuery(company, digits, {u"sort_order.asc"_s},
-                                           oneDriverStopsLimit);
+        ? stopsQuery(company, digits, {u"driver_phone.asc"_s, u"sort_order.asc"_s},
+                     companyStopsLimit)
+        : stopsQuery(company, digits, {u"sort_order.asc"_s}, oneDriverStopsLimit);
     const ReadResult<QList<QJsonObject>> rows = co_await _get(stopsTable, query);
     co_return rows.map(stopsOf);
 }
@@ -201,10 +199,10 @@ QCoro::Task<ReadResult<QList<TrafficJamAlert>>> SupabaseSender::fetchTrafficJams
     const QString company = InputNormalizer::cleanCompanyId(companyId);
     if (company.isEmpty())
         co_return QList<TrafficJamAlert>();
-    const QString query = F::join({F::eq(u"company_id"_s, company), F::eq(u"active"_s, u"true"_s),
-                                   F::gte(u"reported_at"_s, utcText(now() - trafficJamWindow)),
-                                   F::select({u"*"_s}), F::order({u"reported_at.desc"_s}),
-                                   F::limit(trafficJamsLimit)});
+    const QString query
+        = F::join({F::eq(u"company_id"_s, company), F::eq(u"active"_s, u"true"_s),
+                   F::gte(u"reported_at"_s, utcText(now() - trafficJamWindow)), F::select({u"*"_s}),
+                   F::order({u"reported_at.desc"_s}), F::limit(trafficJamsLimit)});
     const ReadResult<QList<QJsonObject>> rows = co_await _get(alertsTable, query);
     const QDateTime readAt = now();
     const auto activeJams = [&readAt](const QList<QJsonObject> &found) {
@@ -247,7 +245,7 @@ QCoro::Task<QString> SupabaseSender::reportTrafficJam(TrafficJamReport report,
     TerminalEvent event;
     event.companyId = company;
     event.coordinates = QString::number(report.lat, 'g', QLocale::FloatingPointShortest) + u", "_s
-                        + QString::number(report.lng, 'g', QLocale::FloatingPointShortest);
+        + QString::number(report.lng, 'g', QLocale::FloatingPointShortest);
     event.driverId = phone;
     event.kind = DayEventKind::trafficJam;
     event.eventType = u"TRAFFIC_JAM"_s;
@@ -268,14 +266,13 @@ QCoro::Task<bool> SupabaseSender::confirmTrafficJam(QString id, QString driverPh
         co_return false;
     const QString phone = InputNormalizer::cleanPhone(driverPhone);
     const QDateTime moment = now();
-    const QJsonObject changes = confirm ? QJsonObject{{u"expires_at"_s,
-                                                       utcText(moment + confirmedJamTtl)},
-                                                      {u"active"_s, true},
-                                                      {u"reported_by"_s, phone},
-                                                      {u"reported_at"_s, utcText(moment)}}
-                                        : QJsonObject{{u"active"_s, false},
-                                                      {u"cleared_at"_s, utcText(moment)},
-                                                      {u"cleared_by"_s, phone}};
+    const QJsonObject changes = confirm
+        ? QJsonObject{{u"expires_at"_s, utcText(moment + confirmedJamTtl)},
+                      {u"active"_s, true},
+                      {u"reported_by"_s, phone},
+                      {u"reported_at"_s, utcText(moment)}}
+        : QJsonObject{
+            {u"active"_s, false}, {u"cleared_at"_s, utcText(moment)}, {u"cleared_by"_s, phone}};
     const QString filter = F::eq(u"id"_s, alertId);
     const bool updated = co_await _patch(alertsTable, filter, changes);
     co_return updated;

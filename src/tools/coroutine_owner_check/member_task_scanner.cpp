@@ -123,9 +123,8 @@ QList<MemberTaskScanner::Finding> MemberTaskScanner::scan(const QString &source)
     int line = 1;
     int statementLine = 1;
 
-    const auto statementUpTo = [&](qsizetype end) {
-        return code.mid(statementStart, end - statementStart);
-    };
+    const auto statementUpTo
+        = [&](qsizetype end) { return code.mid(statementStart, end - statementStart); };
     const auto startStatementAfter = [&](qsizetype i) {
         statementStart = i + 1;
         statementLine = line;
@@ -136,10 +135,9 @@ QList<MemberTaskScanner::Finding> MemberTaskScanner::scan(const QString &source)
         const QString statement = statementUpTo(end);
         const MemberTask found = memberTaskIn(statement);
         if (found.offset >= 0)
-            findings.append({statementLine + int(statement.left(found.offset).count(u'\n')),
-                             found.function});
+            findings.append(
+                {statementLine + int(statement.left(found.offset).count(u'\n')), found.function});
     };
-
 
     for (qsizetype i = 0; i < code.size(); ++i) {
         const QChar c = code.at(i);

@@ -248,11 +248,11 @@ private Q_SLOTS:
         m_prompts->holdAliasQuestions = true;
 
         screen.partsForTests().autoCrossings().onGateCrossing({.direction = GateDirection::in,
-                                                       .label = u"RWG Terminal"_s,
-                                                       .lat = openRoad.lat,
-                                                       .lng = openRoad.lng,
-                                                       .locationId = u"rwg-terminal"_s,
-                                                       .gateRole = u"entry"_s});
+                                                               .label = u"RWG Terminal"_s,
+                                                               .lat = openRoad.lat,
+                                                               .lng = openRoad.lng,
+                                                               .locationId = u"rwg-terminal"_s,
+                                                               .gateRole = u"entry"_s});
         m_fixture->settle();
 
         QCOMPARE(m_prompts->gatePointQuestions.size(), 1);

@@ -125,7 +125,8 @@ private Q_SLOTS:
 
         m_fixture->answerPosition(offsetBy(deltaEntry, 0, 400));
         screen.partsForTests().hubActions().handle(LocationHubAction::gateOut);
-        QTRY_COMPARE(screen.partsForTests().gates().lastDirection(), std::optional(GateDirection::out));
+        QTRY_COMPARE(screen.partsForTests().gates().lastDirection(),
+                     std::optional(GateDirection::out));
         QCOMPARE(screen.partsForTests().gates().terminalPhase(), TerminalPhase::general);
     }
 

@@ -249,11 +249,12 @@ private Q_SLOTS:
         ControllerFixture fixture;
         const auto state = fixture.start();
         const auto crossAt = [&state](GateDirection direction) {
-            state->partsForTests().geofence().commitAskedGateRole({.direction = direction,
-                                                           .locationName = u"Delta Terminal"_s,
-                                                           .lat = 51.95,
-                                                           .lng = 4.05,
-                                                           .gateId = u"g-1"_s});
+            state->partsForTests().geofence().commitAskedGateRole(
+                {.direction = direction,
+                 .locationName = u"Delta Terminal"_s,
+                 .lat = 51.95,
+                 .lng = 4.05,
+                 .gateId = u"g-1"_s});
         };
         const auto cue = [](DriverSound sound) {
             return DriverSoundCue::wav(DriverSoundCue::tonesFor(sound));

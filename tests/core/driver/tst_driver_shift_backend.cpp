@@ -211,7 +211,8 @@ private Q_SLOTS:
                 == 1;
         }));
         QCOMPARE(prompts.placeQuestions.size(), 1);
-        QCOMPARE(m_screen->partsForTests().gates().lastDirection(), std::optional(GateDirection::in));
+        QCOMPARE(m_screen->partsForTests().gates().lastDirection(),
+                 std::optional(GateDirection::in));
         // The first visit of the place asks what its point is, and leaves a crossing sample.
         QVERIFY(settleUntil([&] { return !prompts.gatePointQuestions.isEmpty(); }));
         QCOMPARE(prompts.gatePointQuestions.first().trigger, RefinementTrigger::firstVisit);

@@ -736,16 +736,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("ran");
         QTest::newRow("queue") << true << std::optional<int>(int(ArrivalMenuAction::queue))
                                << u"queue logged"_s;
-        QTest::newRow("adjust gate") << true
-                                     << std::optional<int>(int(ArrivalMenuAction::adjustGate))
-                                     << u"gate point question"_s;
-        QTest::newRow("new location") << true
-                                      << std::optional<int>(int(ArrivalMenuAction::newLocation))
-                                      << u"screen manageRoute"_s;
+        QTest::newRow("adjust gate")
+            << true << std::optional<int>(int(ArrivalMenuAction::adjustGate))
+            << u"gate point question"_s;
+        QTest::newRow("new location")
+            << true << std::optional<int>(int(ArrivalMenuAction::newLocation))
+            << u"screen manageRoute"_s;
         QTest::newRow("arrival closed") << true << std::optional<int>() << QString();
-        QTest::newRow("adjust exit") << false
-                                     << std::optional<int>(int(DepartureMenuAction::adjustExit))
-                                     << u"exit pin"_s;
+        QTest::newRow("adjust exit")
+            << false << std::optional<int>(int(DepartureMenuAction::adjustExit)) << u"exit pin"_s;
         QTest::newRow("add planned stop")
             << false << std::optional<int>(int(DepartureMenuAction::addPlannedStop))
             << u"screen addRouteStop"_s;
@@ -764,11 +763,11 @@ private Q_SLOTS:
                     seen << u"screen "_s + QVariant::fromValue(routed).toString();
                 });
         if (arrival)
-            fixture.prompts.arrivalExtras = {choice ? std::optional(ArrivalMenuAction(*choice))
-                                                    : std::nullopt};
+            fixture.prompts.arrivalExtras
+                = {choice ? std::optional(ArrivalMenuAction(*choice)) : std::nullopt};
         else
-            fixture.prompts.departureExtras = {
-                choice ? std::optional(DepartureMenuAction(*choice)) : std::nullopt};
+            fixture.prompts.departureExtras
+                = {choice ? std::optional(DepartureMenuAction(*choice)) : std::nullopt};
         fixture.answerPosition(gateEntry);
 
         QCoro::waitFor(arrival ? fixture.extras.arrivalMenu() : fixture.extras.departureMenu());

@@ -274,12 +274,12 @@ private Q_SLOTS:
             = screen.partsForTests().gates().terminalStartedAt();
         QVERIFY(clockStart);
         screen.partsForTests().autoCrossings().onGateCrossing({.direction = GateDirection::out,
-                                                       .label = correctedTerminal,
-                                                       .lat = exitGate.lat,
-                                                       .lng = exitGate.lng,
-                                                       .locationId = m_exitPin.locationId,
-                                                       .gateId = m_exitPin.gateId,
-                                                       .gateRole = u"exit"_s});
+                                                               .label = correctedTerminal,
+                                                               .lat = exitGate.lat,
+                                                               .lng = exitGate.lng,
+                                                               .locationId = m_exitPin.locationId,
+                                                               .gateId = m_exitPin.gateId,
+                                                               .gateRole = u"exit"_s});
         m_fixture->settle();
         QCOMPARE(screen.partsForTests().gates().lastDirection(), std::optional(GateDirection::out));
         screen.partsForTests().gates().setLastAutoOutGateId(m_exitPin.gateId);

@@ -122,15 +122,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("roles");
         QTest::addColumn<ChatConfig>("config");
         QTest::addColumn<bool>("mayPost");
-        QTest::newRow("driver, default") << driverPhone << QStringList{u"driver"_s} << ChatConfig{}
-                                         << true;
+        QTest::newRow("driver, default")
+            << driverPhone << QStringList{u"driver"_s} << ChatConfig{} << true;
         QTest::newRow("driver, group off")
             << driverPhone << QStringList{u"driver"_s} << configOf(false, {}) << false;
         QTest::newRow("planner, empty list")
             << plannerPhone << QStringList{u"planner"_s} << configOf(true, {}) << true;
         QTest::newRow("planner, listed with a plus")
-            << plannerPhone << QStringList{u"planner"_s}
-            << configOf(true, {u"+31 622 000 002"_s}) << true;
+            << plannerPhone << QStringList{u"planner"_s} << configOf(true, {u"+31 622 000 002"_s})
+            << true;
         QTest::newRow("planner, not listed")
             << plannerPhone << QStringList{u"planner"_s} << configOf(true, {u"31699"_s}) << false;
         QTest::newRow("driver and planner, not listed: the planner rule")
@@ -347,8 +347,8 @@ private Q_SLOTS:
         QTest::newRow("photo") << messageOf(u"1"_s, u"driver"_s, u"photo"_s, u"📷 Фото"_s)
                                << Kind::photo << u"📷 Фото · 08:05"_s << false << QString();
         QTest::newRow("auto report")
-            << messageOf(driverPhone, u"driver"_s, u"auto_report"_s, QString())
-            << Kind::autoReport << u"📤 Авто-звіт · 08:05"_s << true << QString();
+            << messageOf(driverPhone, u"driver"_s, u"auto_report"_s, QString()) << Kind::autoReport
+            << u"📤 Авто-звіт · 08:05"_s << true << QString();
     }
     void aBubbleShowsItsKind()
     {

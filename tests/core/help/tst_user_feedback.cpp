@@ -82,8 +82,7 @@ private Q_SLOTS:
     void aBlankMessageSendsNothing()
     {
         const auto controller = form();
-        QCOMPARE(submitted(*controller, u"  \n "_s),
-                 UserFeedbackController::Outcome::emptyMessage);
+        QCOMPARE(submitted(*controller, u"  \n "_s), UserFeedbackController::Outcome::emptyMessage);
         QVERIFY(m_backend->feedback.isEmpty());
     }
 

@@ -1,7 +1,7 @@
 #include "core/l10n/locale_service.h"
 #include "core/l10n/s.h"
-#include "core/l10n/translation.h"
 #include "core/l10n/supported_languages.h"
+#include "core/l10n/translation.h"
 #include "memory_preference_store.h"
 #include "temp_preference_store.h"
 

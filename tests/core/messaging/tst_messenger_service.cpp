@@ -4,9 +4,9 @@
 #include "core/platform/notices.h"
 #include "log_capture.h"
 #include "memory_clipboard.h"
+#include "recording_mail_composer.h"
 #include "recording_share_sheet.h"
 #include "recording_url_launcher.h"
-#include "recording_mail_composer.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -220,7 +220,8 @@ private Q_SLOTS:
         RecordingShareSheet share;
         LogCapture log;
         MemoryClipboard clipboard;
-        MessengerBed().over(launcher, share, clipboard)
+        MessengerBed()
+            .over(launcher, share, clipboard)
             .sendText(false, MessengerChannel::viber, message);
         QCOMPARE(
             log.lines(),

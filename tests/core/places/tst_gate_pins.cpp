@@ -421,9 +421,8 @@ private Q_SLOTS:
         };
         int loose = 0;
         for (const KeyedGate &keyed : KeyedGate::of(gates, m_places)) {
-            const GateLoader::GatePlace place{
-                keyed.locationKey(), keyed.gate().name,
-                m_places.displayLocationNameFromGate(keyed.gate())};
+            const GateLoader::GatePlace place{keyed.locationKey(), keyed.gate().name,
+                                              m_places.displayLocationNameFromGate(keyed.gate())};
             for (const auto &[key, display] : places) {
                 const PlaceQuery query = PlaceQuery::of(key, display);
                 const bool expected = m_places.gateMatchesDestination(place, key, display);

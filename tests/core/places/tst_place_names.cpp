@@ -257,8 +257,7 @@ private Q_SLOTS:
         const GateDefinition numbered{
             .gateId = u"g1"_s, .name = u"Gate 3 — В'їзд"_s, .locationId = u" DP-World "_s};
         QCOMPARE(m_places.displayLocationNameFromGate(numbered), QString());
-        m_places.setLocationProfileNames(
-            {{u"dp-world"_s, u"DP World — В'їзд"_s}, {u""_s, u"x"_s}});
+        m_places.setLocationProfileNames({{u"dp-world"_s, u"DP World — В'їзд"_s}, {u""_s, u"x"_s}});
         QCOMPARE(m_places.displayLocationNameFromGate(numbered), u"DP World"_s);
 
         const GateDefinition named{

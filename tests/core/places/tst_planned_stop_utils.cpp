@@ -160,8 +160,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, place);
         QFETCH(QStringList, passed);
-        QCOMPARE(m_utils.idsPassedBeforeArrival(place, route({u"A"_s, u"B"_s, u"C"_s})),
-                 passed);
+        QCOMPARE(m_utils.idsPassedBeforeArrival(place, route({u"A"_s, u"B"_s, u"C"_s})), passed);
     }
 
     void completedOnDeparture_data()

@@ -208,8 +208,8 @@ private Q_SLOTS:
     void segmentLogMeta()
     {
         const QDate day(2026, 1, 5);
-        const OpenTransitSegment open
-            = OpenTransitSegment::leaving(m_places, u"Euromax — Виїзд"_s, QDateTime(day, QTime(8, 0)));
+        const OpenTransitSegment open = OpenTransitSegment::leaving(m_places, u"Euromax — Виїзд"_s,
+                                                                    QDateTime(day, QTime(8, 0)));
         QCOMPARE(open.from, u"Euromax"_s);
         const ClosedTransitSegment closed
             = open.closedAt(m_places, u"ECT Delta gate 3"_s, QDateTime(day, QTime(8, 42)).toUTC());
@@ -224,8 +224,8 @@ private Q_SLOTS:
         const QDateTime at(QDate(2026, 1, 5), QTime(8, 0));
         QCOMPARE(OpenTransitSegment::leaving(m_places, u"Gate 3"_s, at).from, u"Gate 3"_s);
         QVERIFY(TransitGateEffect{}.changedNothing());
-        QVERIFY(
-            !TransitGateEffect{.opened = OpenTransitSegment::leaving(m_places, u"A"_s, at)}.changedNothing());
+        QVERIFY(!TransitGateEffect{.opened = OpenTransitSegment::leaving(m_places, u"A"_s, at)}
+                     .changedNothing());
     }
 };
 

@@ -70,8 +70,13 @@ GateDefinition gate(const QString &gateId, const QString &name, GateRole role, d
 
 TrafficJamAlert jam(const QString &id, double lat, double lng, bool active = true)
 {
-    return {.id = id, .locationId = {}, .locationName = u"A15"_s, .lat = lat, .lng = lng,
-            .expiresAt = {}, .active = active};
+    return {.id = id,
+            .locationId = {},
+            .locationName = u"A15"_s,
+            .lat = lat,
+            .lng = lng,
+            .expiresAt = {},
+            .active = active};
 }
 
 QStringList idsOf(const QList<MapMarkerSpec> &markers)
@@ -135,8 +140,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, coordinates);
         QFETCH(bool, drawn);
-        m_backend->statuses = {fleetRow(u"31611111111"_s, coordinates),
-                               parkedRow(u"OX-99"_s, {}, coordinates)};
+        m_backend->statuses
+            = {fleetRow(u"31611111111"_s, coordinates), parkedRow(u"OX-99"_s, {}, coordinates)};
         const auto map = started();
         QCOMPARE(map->scene().drivers.size(), drawn ? 1 : 0);
         QCOMPARE(map->scene().parkedChassis.size(), drawn ? 1 : 0);
@@ -211,13 +216,13 @@ private Q_SLOTS:
         QTest::addColumn<QList<GateDefinition>>("pins");
         QTest::addColumn<MapCamera::Target>("target");
         QTest::newRow("nothing") << QList<GateDefinition>() << MapCamera::Target(MapCamera::Stay{});
-        QTest::newRow("one pin")
-            << QList<GateDefinition>{gate(u"g1"_s, u"Delta"_s, GateRole::entry, 51.9, 4.1)}
-            << MapCamera::Target(MapCamera::CentreOn{{51.9, 4.1}, 13});
-        QTest::newRow("two pins")
-            << QList<GateDefinition>{gate(u"g1"_s, u"Delta"_s, GateRole::entry, 51.9, 4.3),
-                                     gate(u"g2"_s, u"Maas"_s, GateRole::exit, 51.8, 4.1)}
-            << MapCamera::Target(MapCamera::FitBox{{51.8, 4.1}, {51.9, 4.3}});
+        QTest::newRow("one pin") << QList<GateDefinition>{gate(u"g1"_s, u"Delta"_s, GateRole::entry,
+                                                               51.9, 4.1)}
+                                 << MapCamera::Target(MapCamera::CentreOn{{51.9, 4.1}, 13});
+        QTest::newRow("two pins") << QList<GateDefinition>{
+            gate(u"g1"_s, u"Delta"_s, GateRole::entry, 51.9, 4.3),
+            gate(u"g2"_s, u"Maas"_s, GateRole::exit, 51.8,
+                 4.1)} << MapCamera::Target(MapCamera::FitBox{{51.8, 4.1}, {51.9, 4.3}});
     }
     void theCameraFitsWhatALoadTheUserSeesBrought()
     {
@@ -405,8 +410,8 @@ private Q_SLOTS:
         QTest::newRow("fleet, chassis: no driver, also none with a chassis")
             << MapLayerMode::fleet << FleetUnitFilter::chassis
             << QStringList{u"pc:OX-1"_s, u"j1"_s};
-        QTest::newRow("locations") << MapLayerMode::locations << FleetUnitFilter::all
-                                   << QStringList{u"g1"_s, u"j1"_s};
+        QTest::newRow("locations")
+            << MapLayerMode::locations << FleetUnitFilter::all << QStringList{u"g1"_s, u"j1"_s};
         QTest::newRow("both") << MapLayerMode::both << FleetUnitFilter::chassis
                               << QStringList{u"g1"_s, u"pc:OX-1"_s, u"j1"_s};
     }
@@ -417,13 +422,12 @@ private Q_SLOTS:
         QFETCH(QStringList, ids);
         LiveDriverStatus coupled = fleetRow(u"312"_s, u"51.9, 4.2"_s);
         coupled.chassisPlate = u"OX-2"_s;
-        const MapAdminScene scene{
-            .drivers = {fleetRow(u"311"_s, u"51.9, 4.1"_s), coupled},
-            .parkedChassis = {parkedRow(u"OX-1"_s, {}, u"51.8, 4.1"_s)},
-            .gates = {gate(u"g1"_s, u"Delta"_s, GateRole::entry)},
-            .trafficJams = {jam(u"j0"_s, 0, 0), jam(u"j1"_s, 51.7, 4.0)},
-            .layer = layer,
-            .fleetFilter = filter};
+        const MapAdminScene scene{.drivers = {fleetRow(u"311"_s, u"51.9, 4.1"_s), coupled},
+                                  .parkedChassis = {parkedRow(u"OX-1"_s, {}, u"51.8, 4.1"_s)},
+                                  .gates = {gate(u"g1"_s, u"Delta"_s, GateRole::entry)},
+                                  .trafficJams = {jam(u"j0"_s, 0, 0), jam(u"j1"_s, 51.7, 4.0)},
+                                  .layer = layer,
+                                  .fleetFilter = filter};
         QCOMPARE(idsOf(MapAdminLayers::markers(scene)), ids);
     }
 
@@ -486,10 +490,11 @@ private Q_SLOTS:
     {
         const QList<MapLegendChip> legend = MapAdminLayers::legend();
         QCOMPARE(legend.size(), 6);
-        QCOMPARE(legend.first(), (MapLegendChip{QColor(0xFF, 0x6D, 0x00), u"Очікує завдання"_s, true}));
+        QCOMPARE(legend.first(),
+                 (MapLegendChip{QColor(0xFF, 0x6D, 0x00), u"Очікує завдання"_s, true}));
         QCOMPARE(legend.at(1).text, u"Сінгл трак"_s);
-        QCOMPARE(legend.at(5), (MapLegendChip{QColor(0x00, 0xE5, 0xFF),
-                                              u"Трак + шасі + контейнер"_s, false}));
+        QCOMPARE(legend.at(5),
+                 (MapLegendChip{QColor(0x00, 0xE5, 0xFF), u"Трак + шасі + контейнер"_s, false}));
 
         MapAdminScene scene{.drivers = {fleetRow(u"311"_s, u"51.9, 4.1"_s)},
                             .gates = {gate(u"g1"_s, u"Delta"_s, GateRole::entry)},
@@ -519,11 +524,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("listed");
         QTest::newRow("all, equal names by role word")
-            << QString()
-            << QStringList{u"custom"_s, u"dock"_s, u"entry"_s, u"exit"_s, u"a-office"_s,
-                           u"z-maas"_s};
-        QTest::newRow("a translated role title") << u" ВОРОТА "_s
-                                                  << QStringList{u"entry"_s, u"exit"_s};
+            << QString() << QStringList{u"custom"_s, u"dock"_s,     u"entry"_s,
+                                        u"exit"_s,   u"a-office"_s, u"z-maas"_s};
+        QTest::newRow("a translated role title")
+            << u" ВОРОТА "_s << QStringList{u"entry"_s, u"exit"_s};
         QTest::newRow("the role word is not searched") << u"entry"_s << QStringList();
         QTest::newRow("a label") << u"блок"_s << QStringList{u"dock"_s};
         QTest::newRow("a location id") << u"maas-vlakte"_s << QStringList{u"z-maas"_s};
@@ -568,8 +572,8 @@ private Q_SLOTS:
         map->setPlacementMode(false);
         QSignalSpy added(map.get(), &MapAdminController::pinAdded);
         QSignalSpy offered(map.get(), &MapAdminController::instructionsOffered);
-        map->addPin({51.9, 4.05}, {.name = u" ELC 3 "_s, .label = u" блок 3 "_s,
-                                   .roleWord = u"dock"_s},
+        map->addPin({51.9, 4.05},
+                    {.name = u" ELC 3 "_s, .label = u" блок 3 "_s, .roleWord = u"dock"_s},
                     u"ECT Delta"_s);
         QCOMPARE(added.count(), 1);
         QCOMPARE(added.first().at(0).value<PinWriteOutcome>(), PinWriteOutcome::saved);
@@ -721,8 +725,7 @@ private Q_SLOTS:
     void instructionsAreReadUnderTheSlugOfTheNameWithoutAnId()
     {
         LocaleService locale(m_preferences);
-        TerminalInstructionsController tips({.locationName = u"DP World!"_s},
-                                            {*m_backend, locale});
+        TerminalInstructionsController tips({.locationName = u"DP World!"_s}, {*m_backend, locale});
         m_backend->typeCode = u"parking"_s;
         tips.load();
         QCOMPARE(m_backend->tipReads, QStringList{u"dp-world"_s});

@@ -23,7 +23,10 @@ struct FrameLocal
 class Model : public QObject
 {
 public:
-    explicit Model(Clock &clock) : m_clock(clock) {}
+    explicit Model(Clock &clock)
+        : m_clock(clock)
+    {
+    }
 
     Guarded<> pause(bool *unwound)
     {

@@ -34,12 +34,12 @@ class TestDailyReportBackend : public QObject
     struct ReportingDevice
     {
         ReportingDevice(LocalBackend &backend, const QString &token)
-            : root(TestRoot{.backend = backend.rootUrl(),
-                            .anonKey = backend.anonKey(),
-                            .preferences = std::make_shared<MemoryPreferenceStore>(),
-                            .clock = std::make_shared<VirtualClock>(
-                                QDateTime(DayLogRows::day, QTime(20, 0))),
-                            .sessionToken = token}
+            : root(TestRoot{
+                .backend = backend.rootUrl(),
+                .anonKey = backend.anonKey(),
+                .preferences = std::make_shared<MemoryPreferenceStore>(),
+                .clock = std::make_shared<VirtualClock>(QDateTime(DayLogRows::day, QTime(20, 0))),
+                .sessionToken = token}
                        .build())
             , dispatch(ReportDispatchService::Services{root->dataSender(), root->dataSender(),
                                                        root->preferences(), root->clock(),
@@ -176,7 +176,8 @@ private Q_SLOTS:
             u"SELECT 'busy', '31600000000', '📥 АВТО В''ЇЗД', 'Other Yard', "
             u"'%1T15:00:00.000000' FROM generate_series(1, 1200)"_s.arg(
                 DayLogRows::day.toString(Qt::ISODate))));
-        const QString token = m_backend->signInNewUser(DayLogRows::driverPhone, u"busy"_s, u"driver"_s);
+        const QString token
+            = m_backend->signInNewUser(DayLogRows::driverPhone, u"busy"_s, u"driver"_s);
         QVERIFY(!token.isEmpty());
 
         ReportingDevice device(*m_backend, token);

@@ -109,8 +109,8 @@ private Q_SLOTS:
     {
         QFETCH(ReportMessageLang, language);
         QFETCH(QString, text);
-        const QList<QJsonObject> rows = DailyReportService::dayRows(
-            programDayRows(), programDay, programDriverPhone);
+        const QList<QJsonObject> rows
+            = DailyReportService::dayRows(programDayRows(), programDay, programDriverPhone);
         QCOMPARE(rows.size(), 16);
         const QString report = DailyReportCompiler::compile(
             allParts(), programDay, rows, programDriverPhone, u"Demo Driver"_s, language,
@@ -212,19 +212,20 @@ private Q_SLOTS:
             << QList<QJsonObject>{row(QTime(6, 0), u"GATE_OUT"_s, yard),
                                   row(QTime(7, 0), u"ENTRY CORRECTION"_s, euromax),
                                   row(QTime(7, 30), u"EXIT CORRECTION"_s, euromax)}
-            << QStringList{u"Euromax Terminal IN 07:00 – OUT 07:30 · 30 min"_s}
-            << QStringList();
+            << QStringList{u"Euromax Terminal IN 07:00 – OUT 07:30 · 30 min"_s} << QStringList();
         QTest::newRow("the program's own crossings, a false exit corrected")
             << QList<QJsonObject>{row(QTime(7, 0), u"📥 АВТО В'ЇЗД"_s, euromax),
                                   row(QTime(7, 40), u"📤 АВТО ВИЇЗД"_s, euromax),
-                                  row(QTime(7, 41), u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s, euromax),
+                                  row(QTime(7, 41), u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s,
+                                      euromax),
                                   row(QTime(8, 15), u"📤 РУЧНИЙ ВИЇЗД"_s, euromax)}
             << QStringList{u"Euromax Terminal IN 07:00 – OUT 08:15 · 1h 15min"_s}
             << QStringList{u"Euromax Terminal · 1h 15min (07:00–08:15)"_s};
         QTest::newRow("a cancelled entry opens no visit")
             << QList<QJsonObject>{row(QTime(7, 0), u"📤 АВТО ВИЇЗД"_s, yard),
                                   row(QTime(7, 5), u"📥 АВТО В'ЇЗД"_s, koelhuis),
-                                  row(QTime(7, 6), u"🛠 СКАСОВАНО В'ЇЗД"_s, koelhuis),
+                                  row(QTime(7, 6), u"🛠 СКАСОВАНО В'ЇЗД"_s,
+                                      koelhuis),
                                   row(QTime(8, 20), u"CANCELLED ENTRY"_s, euromax),
                                   row(QTime(9, 30), u"📤 АВТО ВИЇЗД"_s, euromax)}
             << QStringList() << QStringList();

@@ -1,21 +1,21 @@
 #include "core/l10n/locale_service.h"
 #include "core/messaging/messenger_service.h"
-#include "core/platform/notices.h"
 #include "core/places/gate_loader.h"
+#include "core/platform/notices.h"
 #include "core/reports/daily_report_service.h"
 #include "day_log_rows.h"
 #include "memory_clipboard.h"
 #include "memory_preference_store.h"
+#include "recording_mail_composer.h"
 #include "recording_share_sheet.h"
 #include "recording_url_launcher.h"
-#include "recording_mail_composer.h"
 #include "report_dispatch_fixture.h"
 #include "services/backend/data_sender.h"
 #include "virtual_clock.h"
 
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;

@@ -138,10 +138,14 @@ private Q_SLOTS:
         QStringList written;
         for (int action = 0; action <= int(TripAction::trafficJam); ++action)
             written.append(TripActions::label(TripAction(action)));
-        written += QStringList{u"📥 РУЧНИЙ В'ЇЗД"_s, u"📤 РУЧНИЙ ВИЇЗД"_s,
-                               u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s, u"🛠 КОРЕКЦІЯ ВИЇЗДУ"_s,
-                               u"🛠 СКАСОВАНО В'ЇЗД"_s, u"↩ СКАСОВАНО ВЗЯТТЯ КОНТЕЙНЕРА"_s,
-                               u"📍 СТАВ У ЧЕРГУ"_s, CrossingLog::autoEntryLabel.toString(),
+        written += QStringList{u"📥 РУЧНИЙ В'ЇЗД"_s,
+                               u"📤 РУЧНИЙ ВИЇЗД"_s,
+                               u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s,
+                               u"🛠 КОРЕКЦІЯ ВИЇЗДУ"_s,
+                               u"🛠 СКАСОВАНО В'ЇЗД"_s,
+                               u"↩ СКАСОВАНО ВЗЯТТЯ КОНТЕЙНЕРА"_s,
+                               u"📍 СТАВ У ЧЕРГУ"_s,
+                               CrossingLog::autoEntryLabel.toString(),
                                CrossingLog::autoExitLabel.toString()};
         const QStringList shiftRowLabels{u"Старт зміни"_s, u"Кінець зміни"_s};
         MemoryPreferenceStore store;

@@ -129,7 +129,8 @@ private Q_SLOTS:
         QTest::newRow("a corrected false exit keeps the rest of the visit")
             << QList<QJsonObject>{row(QTime(9, 0), u"📥 АВТО В'ЇЗД"_s, terminal),
                                   row(QTime(9, 20), u"📤 АВТО ВИЇЗД"_s, terminal),
-                                  row(QTime(9, 21), u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s, terminal),
+                                  row(QTime(9, 21), u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s,
+                                      terminal),
                                   row(QTime(10, 10), u"📤 РУЧНИЙ ВИЇЗД"_s, terminal)}
             << closedVisits(70, 1, {{terminalKey, 70}});
         QTest::newRow("a correction with no exit to take back starts the visit")
@@ -166,8 +167,7 @@ private Q_SLOTS:
         const GateLoader places;
         const FleetDayTimerTotals totals = FleetDayTimers::fromLogs(
             programDayRows(), QDateTime(programDay, QTime(18, 0)), places);
-        FleetDayTimerTotals expected
-            = closedVisits(2, 1, {{u"delta-terminal-maasvlakte"_s, 2}});
+        FleetDayTimerTotals expected = closedVisits(2, 1, {{u"delta-terminal-maasvlakte"_s, 2}});
         expected.roadMinutes = 1;
         expected.roadSamples = 1;
         expected.roadByLeg = {{u"старт-зміни→delta-terminal-maasvlakte"_s, 1}};

@@ -18,9 +18,9 @@
 #include "services/backend/data_sender.h"
 #include "virtual_clock.h"
 
-#include <QTemporaryDir>
-#include <QSignalSpy>
 #include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -619,14 +619,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("handedOver");
         QTest::addColumn<QString>("logLine");
         QTest::newRow("e-mail through the mail client")
-            << ReportChannelId::email << true << 1 << false
-            << u"[Report] email ok=true → "_s;
+            << ReportChannelId::email << true << 1 << false << u"[Report] email ok=true → "_s;
         QTest::newRow("e-mail without a mail client")
             << ReportChannelId::email << false << 1 << true
             << u"[Report] email ok=false (handed over by hand) → "_s;
         QTest::newRow("a WhatsApp number")
-            << ReportChannelId::whatsapp << true << 0 << true
-            << u"[Report] WA ok=true → "_s;
+            << ReportChannelId::whatsapp << true << 0 << true << u"[Report] WA ok=true → "_s;
     }
     void filesOfOutsideRoutes()
     {
@@ -642,14 +640,13 @@ private Q_SLOTS:
         const QStringList files{photo(u"daily_acme_31611_1773129600000.pdf"_s),
                                 photo(u"daily_acme_31611_1773129600000.csv"_s)};
         const ReportDeliveryRoute route = ReportDeliveryRoute::create(
-            ReportRecipientId::owner, channel, ReportFrequency::immediately,
-            ReportMessageLang::en, ReportDetailLevel::full);
+            ReportRecipientId::owner, channel, ReportFrequency::immediately, ReportMessageLang::en,
+            ReportDetailLevel::full);
         QSignalSpy notices(&m_notices, &Notices::posted);
         LogCapture log;
 
-        QCoro::waitFor(dispatch()->notifyOneRoute(author(), files, route,
-                                                  u"Trabbet — daily report · Acme"_s,
-                                                  u"Звіт"_s, u"Report"_s));
+        QCoro::waitFor(dispatch()->notifyOneRoute(
+            author(), files, route, u"Trabbet — daily report · Acme"_s, u"Звіт"_s, u"Report"_s));
 
         const QStringList &lines = log.lines();
         QVERIFY2(std::any_of(lines.begin(), lines.end(),
@@ -712,8 +709,9 @@ private Q_SLOTS:
         QCoro::waitFor(dispatch()->notify(gateInReport()));
         QVERIFY(m_backend->chat.isEmpty());
         QCOMPARE(notices.size(), 1);
-        QCOMPARE(notices.first().first().toString(),
-                 u"⚠️ Звіт «Прибув» не надіслано: не вдалося прочитати налаштування компанії"_s);
+        QCOMPARE(
+            notices.first().first().toString(),
+            u"⚠️ Звіт «Прибув» не надіслано: не вдалося прочитати налаштування компанії"_s);
         QCOMPARE(notices.first().at(2).value<NoticeTone>(), NoticeTone::failure);
     }
 };

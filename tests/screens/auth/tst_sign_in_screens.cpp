@@ -460,7 +460,8 @@ private Q_SLOTS:
 
         QVERIFY(window.shown() != home);
         QCOMPARE(classOf(window.shown()), u"DesktopShellScreen"_s);
-        QCOMPARE(static_cast<DesktopShellScreen *>(window.shown())->session().phone(), planner.phone);
+        QCOMPARE(static_cast<DesktopShellScreen *>(window.shown())->session().phone(),
+                 planner.phone);
         QVERIFY(window.root().endpoint().hasSessionToken());
     }
 

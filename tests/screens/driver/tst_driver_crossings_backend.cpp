@@ -418,7 +418,8 @@ private Q_SLOTS:
                  qPrintable(journal()));
         // The row is in the backend before its answer is back at the screen.
         QVERIFY(waitFor([this] {
-            return m_driver->controller().partsForTests().gates().lastDirection() == GateDirection::out;
+            return m_driver->controller().partsForTests().gates().lastDirection()
+                == GateDirection::out;
         }));
         QVERIFY(waitFor([this, &entry] {
             return confirmationsTriggered(u"false_trigger"_s, u"false_auto_in"_s, entry.gateId)

@@ -150,8 +150,8 @@ private Q_SLOTS:
     {
         FleetChatScreen *chat = showChat(sessionOf(driverPhone, u"driver"_s));
         QVERIFY(chat);
-        m_picker.answers = {PickedImage{.path = photoFile(u"a.png"_s)},
-                            PickedImage{.error = u"camera busy"_s}};
+        m_picker.answers
+            = {PickedImage{.path = photoFile(u"a.png"_s)}, PickedImage{.error = u"camera busy"_s}};
         launch(chat->pickPhoto(ImageSource::camera));
         QTRY_COMPARE(chat->controller().pendingPhotos().size(), 1);
         QSignalSpy notices(&m_harness->root().notices(), &Notices::posted);

@@ -99,10 +99,7 @@ class TestMapAdminBackend : public QObject
         QCOMPARE(m_screen->controller().scene().selectedGateId, std::optional(gateId));
     }
 
-    [[nodiscard]] QString snackText() const
-    {
-        return m_screen->findChild<SnackBar *>()->text();
-    }
+    [[nodiscard]] QString snackText() const { return m_screen->findChild<SnackBar *>()->text(); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -115,8 +112,8 @@ private Q_SLOTS:
 
     void init()
     {
-        for (const QString &table : {u"terminals"_s, u"location_aliases"_s,
-                                     u"location_profiles"_s, u"terminal_instructions"_s})
+        for (const QString &table : {u"terminals"_s, u"location_aliases"_s, u"location_profiles"_s,
+                                     u"terminal_instructions"_s})
             QVERIFY(m_backend->database().exec(u"DELETE FROM "_s + table));
     }
 
@@ -172,7 +169,8 @@ private Q_SLOTS:
         QCOMPARE(m_screen->controller().scene().gates.size(), 1);
         const GateDefinition shown = m_screen->controller().scene().gates.first();
         const QString edited = shown.gateId;
-        const QString neighbour = edited == u"delta_entry"_s ? u"delta_entry_2"_s : u"delta_entry"_s;
+        const QString neighbour
+            = edited == u"delta_entry"_s ? u"delta_entry_2"_s : u"delta_entry"_s;
         const QString neighbourAt
             = scalar(u"SELECT coordinates FROM terminals WHERE gate_id = '%1'"_s.arg(neighbour));
 
@@ -235,7 +233,8 @@ private Q_SLOTS:
                                                  m_harness->clock()});
         QVERIFY(m_harness->show(std::move(owned)));
         auto *screen = static_cast<TerminalInstructionsScreen *>(m_harness->screen());
-        const auto cards = [screen] { return screen->findChildren<QFrame *>(u"instructionCard"_s); };
+        const auto cards
+            = [screen] { return screen->findChildren<QFrame *>(u"instructionCard"_s); };
         QTRY_COMPARE(cards().size(), 1);
         QCOMPARE(cards().first()->findChild<QLabel *>(u"instructionDate"_s)->text(),
                  u"05.03.2025"_s);

@@ -16,7 +16,7 @@ namespace {
 QByteArray tokenAnswer(const QByteArray &token, const QDateTime &expiresAt)
 {
     return R"({"access_token":")" + token + R"(","token_type":"bearer","expires_at":)"
-           + QByteArray::number(expiresAt.toSecsSinceEpoch()) + '}';
+        + QByteArray::number(expiresAt.toSecsSinceEpoch()) + '}';
 }
 
 } // namespace
@@ -50,7 +50,8 @@ private Q_SLOTS:
     {
         m_endpoint->setSessionToken(u"old"_s);
         m_server->enqueue(ScriptedReply::json(401, R"({"code":"PGRST301"})"));
-        m_server->enqueue(ScriptedReply::json(200, tokenAnswer("new", m_clock.now().addSecs(3600))));
+        m_server->enqueue(
+            ScriptedReply::json(200, tokenAnswer("new", m_clock.now().addSecs(3600))));
         m_server->enqueue(ScriptedReply::json(200, R"([{"id":1}])"));
         QSignalSpy refused(m_rest.get(), &RestClient::sessionRefused);
 
@@ -95,7 +96,8 @@ private Q_SLOTS:
     void tokenIsRenewedShortlyBeforeItExpires()
     {
         m_endpoint->setSessionToken(SessionToken{u"ageing"_s, m_clock.now().addSecs(300)});
-        m_server->enqueue(ScriptedReply::json(200, tokenAnswer("fresh", m_clock.now().addSecs(43200))));
+        m_server->enqueue(
+            ScriptedReply::json(200, tokenAnswer("fresh", m_clock.now().addSecs(43200))));
         m_server->enqueue(ScriptedReply::json(200, "[]"));
         QVERIFY(QCoro::waitFor(m_rest->get(u"logs"_s, u""_s)).ok());
         QCOMPARE(m_server->requests().first().path(), u"/rest/v1/rpc/app_refresh_token"_s);
@@ -113,8 +115,8 @@ private Q_SLOTS:
 
     void signInAnswerCarriesTheToken()
     {
-        const QJsonObject answer{{u"phone"_s, u"316"_s}, {u"access_token"_s, u"t"_s},
-                                 {u"expires_at"_s, 1'800'000'000}};
+        const QJsonObject answer{
+            {u"phone"_s, u"316"_s}, {u"access_token"_s, u"t"_s}, {u"expires_at"_s, 1'800'000'000}};
         const std::optional<SessionToken> session = SessionToken::fromAnswer(answer);
         QVERIFY(session);
         QMap<QString, QString> user;

@@ -132,7 +132,6 @@ const QHash<QString, Operation> &operations()
 
 } // namespace
 
-
 class TestSheetDbFailures : public QObject
 {
     Q_OBJECT

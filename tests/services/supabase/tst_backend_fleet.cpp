@@ -106,11 +106,15 @@ private Q_SLOTS:
     {
         exec(u"DELETE FROM cmr_documents"_s);
         auto queued = sender();
-        QVERIFY(QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t1"_s, CmrDocStatus::draft, 30))));
-        QVERIFY(QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t2"_s, CmrDocStatus::finished, 20))));
-        QVERIFY(QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t3"_s, CmrDocStatus::draft, 10))));
+        QVERIFY(
+            QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t1"_s, CmrDocStatus::draft, 30))));
+        QVERIFY(QCoro::waitFor(
+            queued->upsertCmrCloudRecord(note(u"t2"_s, CmrDocStatus::finished, 20))));
+        QVERIFY(
+            QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t3"_s, CmrDocStatus::draft, 10))));
         // The same key again merges into its row.
-        QVERIFY(QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t3"_s, CmrDocStatus::draft, 5))));
+        QVERIFY(
+            QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t3"_s, CmrDocStatus::draft, 5))));
         QCOMPARE(count(u"SELECT count(*) FROM cmr_documents"_s), 3);
 
         const auto any = readValue(
@@ -130,9 +134,12 @@ private Q_SLOTS:
     {
         exec(u"DELETE FROM cmr_documents"_s);
         auto queued = sender();
-        QVERIFY(QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t1"_s, CmrDocStatus::draft, 30))));
-        QVERIFY(QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t2"_s, CmrDocStatus::finished, 20))));
-        exec(u"INSERT INTO cmr_documents (company_id, container_number, trip_id, payload, updated_at)"
+        QVERIFY(
+            QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t1"_s, CmrDocStatus::draft, 30))));
+        QVERIFY(QCoro::waitFor(
+            queued->upsertCmrCloudRecord(note(u"t2"_s, CmrDocStatus::finished, 20))));
+        exec(u"INSERT INTO cmr_documents (company_id, container_number, trip_id, payload, "
+             u"updated_at)"
              " VALUES ('brenmoor', 'MSCU0000001', 'x', '{\"document\": {}}', now())"_s);
         LogCapture log;
         const QList<CmrCloudRecord> records
@@ -140,7 +147,8 @@ private Q_SLOTS:
         QCOMPARE(records.size(), 2);
         QCOMPARE(records[0].tripId, u"t2"_s);
         QCOMPARE(records[1].tripId, u"t1"_s);
-        QCOMPARE(log.linesStartingWith(u"[Supabase] fetchCmrCloudDocuments: skipped row"_s).size(), 1);
+        QCOMPARE(log.linesStartingWith(u"[Supabase] fetchCmrCloudDocuments: skipped row"_s).size(),
+                 1);
         QVERIFY(readValue(queued->fetchCmrCloudDocuments(u""_s)).isEmpty());
     }
 
@@ -148,10 +156,13 @@ private Q_SLOTS:
     {
         exec(u"DELETE FROM cmr_documents"_s);
         auto queued = sender();
-        QVERIFY(QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t1"_s, CmrDocStatus::draft, 1))));
-        QVERIFY(!QCoro::waitFor(queued->deleteCmrCloudDocument(u"brenmoor"_s, u"TGHU7654321"_s, u"  "_s)));
+        QVERIFY(
+            QCoro::waitFor(queued->upsertCmrCloudRecord(note(u"t1"_s, CmrDocStatus::draft, 1))));
+        QVERIFY(!QCoro::waitFor(
+            queued->deleteCmrCloudDocument(u"brenmoor"_s, u"TGHU7654321"_s, u"  "_s)));
         QCOMPARE(count(u"SELECT count(*) FROM cmr_documents"_s), 1);
-        QVERIFY(QCoro::waitFor(queued->deleteCmrCloudDocument(u"Brenmoor"_s, u"tghu7654321"_s, u"t1"_s)));
+        QVERIFY(QCoro::waitFor(
+            queued->deleteCmrCloudDocument(u"Brenmoor"_s, u"tghu7654321"_s, u"t1"_s)));
         QCOMPARE(count(u"SELECT count(*) FROM cmr_documents"_s), 0);
     }
 
@@ -169,7 +180,8 @@ private Q_SLOTS:
         QCOMPARE(count(u"SELECT count(*) FROM vehicles"_s), 2);
         QCOMPARE(scalar(u"SELECT primary_plate FROM vehicles WHERE company_id = 'brenmoor'"_s),
                  u"BT 1234 AB"_s);
-        QVERIFY(scalar(u"SELECT updated_at FROM vehicles WHERE company_id = 'brenmoor'"_s) != u""_s);
+        QVERIFY(scalar(u"SELECT updated_at FROM vehicles WHERE company_id = 'brenmoor'"_s)
+                != u""_s);
 
         // Another company's number is its own: the row is neither changed nor moved.
         pair.companyId = u"northgate"_s;
@@ -609,14 +621,16 @@ private Q_SLOTS:
     {
         exec(u"DELETE FROM vehicle_board_journal"_s);
         forgetKeptJournal();
-        exec(u"INSERT INTO vehicle_board_journal (company_id, unit_type, unit_label, entry_type, entry_at, body)"
+        exec(u"INSERT INTO vehicle_board_journal (company_id, unit_type, unit_label, entry_type, "
+             u"entry_at, body)"
              " SELECT 'brenmoor', 'truck', 'T' || (n % 5), 'remark',"
              " timestamptz '2026-03-01 00:00:00+00' + n * interval '2 minutes', 'b' || n"
              " FROM generate_series(1, 250) AS n"_s);
         // Kept entries with ids the backend never gave: merged, not uploaded.
         BoardJournalLocalStore store = journal();
         for (int n = 1; n <= 100; ++n) {
-            BoardJournalEntry entry = journalEntry(u"chassis"_s, BoardJournalEntryType::remark,
+            BoardJournalEntry entry = journalEntry(
+                u"chassis"_s, BoardJournalEntryType::remark,
                 QDateTime(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC).addSecs(n * 120 + 60));
             entry.companyId = u"brenmoor"_s;
             entry.id = u"kept-%1"_s.arg(n);
@@ -637,7 +651,8 @@ private Q_SLOTS:
     {
         exec(u"DELETE FROM vehicles"_s);
         exec(u"DELETE FROM vehicle_maintenance"_s);
-        exec(u"INSERT INTO vehicles (company_id, vehicle_type, primary_plate, primary_internal) VALUES"
+        exec(u"INSERT INTO vehicles (company_id, vehicle_type, primary_plate, primary_internal) "
+             u"VALUES"
              " ('brenmoor', 'truck', 'BT 1234 AB', '17'), ('brenmoor', 'chassis', '', 'C9'),"
              " ('kestrel', 'truck', 'KX 1', '')"_s);
         exec(u"INSERT INTO vehicle_maintenance (company_id, unit_type, unit_label, status) VALUES"

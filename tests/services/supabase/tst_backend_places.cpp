@@ -345,8 +345,7 @@ private Q_SLOTS:
         QCOMPARE(removal, DataSender::PinRemoval::removed);
         QVERIFY(pinColumn(u"ect-delta_entry"_s, u"deleted_at"_s) != u"<null>"_s);
         QCOMPARE(pinColumn(u"ect-delta_entry_2"_s, u"deleted_at"_s), u"<null>"_s);
-        QCOMPARE(pinColumn(u"ect-delta_entry_2"_s, u"coordinates"_s),
-                 coordinates(north(yard, 20)));
+        QCOMPARE(pinColumn(u"ect-delta_entry_2"_s, u"coordinates"_s), coordinates(north(yard, 20)));
         QCOMPARE(m_tombstones->snapshot().ids, QSet<QString>{u"ect-delta_entry"_s});
         const QList<GateDefinition> gates = readValue(m_sender->fetchGates());
         QCOMPARE(gates.size(), 1);

@@ -1,9 +1,9 @@
-#include "services/supabase/retention_purge_service.h"
 #include "log_capture.h"
 #include "memory_preference_store.h"
 #include "scripted_http_server.h"
 #include "services/rest/rest_client.h"
 #include "services/rest/supabase_endpoint.h"
+#include "services/supabase/retention_purge_service.h"
 #include "services/supabase/supabase_login_probe.h"
 #include "virtual_clock.h"
 
@@ -19,7 +19,6 @@ namespace {
 
 const QString stampKey = u"f67_last_purge_ms"_s;
 constexpr qint64 hour = 3'600'000;
-
 
 } // namespace
 

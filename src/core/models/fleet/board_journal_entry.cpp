@@ -1,7 +1,7 @@
 #include "board_journal_entry.h"
 
-#include "fleet_unit_ref.h"
 #include "core/models/common/json_fields.h"
+#include "fleet_unit_ref.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "cargo_card.h"
 
-#include "core/models/common/json_fields.h"
 #include "core/models/common/input_normalizer.h"
+#include "core/models/common/json_fields.h"
 
 using namespace Qt::StringLiterals;
 

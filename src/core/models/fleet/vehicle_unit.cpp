@@ -1,8 +1,8 @@
 #include "vehicle_unit.h"
 
 #include "core/models/common/enum_names.h"
-#include "core/models/common/json_fields.h"
 #include "core/models/common/input_normalizer.h"
+#include "core/models/common/json_fields.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
 #include "planned_stop.h"
 
-#include "location_keys.h"
 #include "core/models/common/json_fields.h"
 #include "core/models/common/row_values.h"
+#include "location_keys.h"
 
 using namespace Qt::StringLiterals;
 

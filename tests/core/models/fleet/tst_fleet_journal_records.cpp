@@ -1,6 +1,6 @@
+#include "core/models/company/chat_message.h"
 #include "core/models/fleet/board_journal_entry.h"
 #include "core/models/fleet/board_journal_entry_type.h"
-#include "core/models/company/chat_message.h"
 #include "core/models/fleet/fleet_unit_ref.h"
 #include "core/models/fleet/maintenance_history_event.h"
 #include "core/models/fleet/maintenance_report.h"

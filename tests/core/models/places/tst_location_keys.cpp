@@ -161,7 +161,7 @@ private Q_SLOTS:
         });
 
         QVERIFY(m_places.locationKeysMatch(u"loc-1", u"loc-2", u"  Waalhaven Noord ",
-                                              u"Pier 7 Yard  "));
+                                           u"Pier 7 Yard  "));
         const QList<std::pair<QString, QString>> expected{{u"loc-1"_s, u"loc-2"_s},
                                                           {u"Waalhaven Noord"_s, u"loc-2"_s},
                                                           {u"loc-1"_s, u"Pier 7 Yard"_s},

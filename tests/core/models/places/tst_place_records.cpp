@@ -4,8 +4,8 @@
 #include "core/models/places/location_type.h"
 #include "core/models/places/planned_stop.h"
 #include "core/models/places/terminal_instruction.h"
-#include "core/models/trips/terminal_phase.h"
 #include "core/models/places/traffic_jam_alert.h"
+#include "core/models/trips/terminal_phase.h"
 #include "record_test_support.h"
 
 #include <QJsonArray>
