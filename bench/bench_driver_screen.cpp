@@ -48,12 +48,12 @@ void storeDemoShift(PreferenceStore &store, const QDateTime &now)
                                       .container = {u"MSCU1234567"_s}},
                               .lastGateAction = GateDirection::in,
                               .lastGateLocation = u"Delta Terminal Maasvlakte"_s,
-                              .terminalStartedAt = now.addSecs(-30 * 60),
-                              .shiftStartedAt = now.addSecs(-3 * 3600)});
+                              .terminalStartedAt = now.addSecs(-30LL * 60),
+                              .shiftStartedAt = now.addSecs(-3LL * 3600)});
     DriverStateStorage::saveGateState(store, demoDriverPhone,
                                       {.gateAction = GateDirection::in,
                                        .location = u"Delta Terminal Maasvlakte"_s,
-                                       .clockStartedAt = now.addSecs(-30 * 60),
+                                       .clockStartedAt = now.addSecs(-30LL * 60),
                                        .lat = 51.9563,
                                        .lng = 4.0593,
                                        .insideName = u"Delta Terminal Maasvlakte"_s,
@@ -73,7 +73,7 @@ void openDriverScreen(benchmark::State &state)
     window.window().resize(1280, 800);
     const AuthSession session(demoDriverPhone, u"brenmoor"_s, u"Brenmoor Driver One"_s,
                               {u"driver"_s}, {.activeRole = u"driver"_s});
-    for (auto _ : state) {
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop counts runs
         window.push<DriverScreen>(window.screens().driver(session));
         QCoreApplication::processEvents();
         const QImage frame = window.window().grab().toImage();
@@ -138,7 +138,7 @@ void panMapFrame(benchmark::State &state)
     while (step < 40)
         panOneFrame();
     QCoreApplication::processEvents();
-    for (auto _ : state)
+    for (auto _ : state) // NOLINT(clang-analyzer-deadcode.DeadStores): the loop counts runs
         panOneFrame();
     send(QEvent::MouseButtonRelease, pointer);
     state.counters["markers"] = double(markerCount);

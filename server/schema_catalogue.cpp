@@ -134,11 +134,11 @@ std::optional<SchemaCatalogue> SchemaCatalogue::fromJson(const QByteArray &descr
     for (const QJsonValue &value : root.value(u"tables"_s).toArray()) {
         TableInfo table = readTable(value.toObject());
         if (isPlainIdentifier(table.name))
-            catalogue.m_tables.insert(table.name, std::move(table));
+            catalogue.m_tables.insert(table.name, table);
     }
     for (const QJsonValue &value : root.value(u"functions"_s).toArray()) {
         if (auto function = readFunction(value.toObject()))
-            catalogue.m_functions.insert(function->name, std::move(*function));
+            catalogue.m_functions.insert(function->name, *function);
     }
     return catalogue;
 }

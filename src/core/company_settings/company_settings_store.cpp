@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-CompanySettingsStore::CompanySettingsStore(AccountsBackend &backend, QString companyId)
+CompanySettingsStore::CompanySettingsStore(AccountsBackend &backend, const QString &companyId)
     : m_backend(backend)
     , m_companyId(InputNormalizer::cleanCompanyId(companyId))
 {

@@ -30,7 +30,7 @@ public:
         notRead,
     };
 
-    CompanySettingsStore(AccountsBackend &backend, QString companyId);
+    CompanySettingsStore(AccountsBackend &backend, const QString &companyId);
 
     // Reads the profile; false when the read failed, which blocks saving until a read succeeds.
     // A company without a stored profile reads as the default one, with an empty legal name.

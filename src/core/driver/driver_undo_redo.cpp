@@ -34,7 +34,7 @@ void DriverUndoRedo::record(DriverActionRecord record, std::optional<QString> pl
 {
     if (m_applying)
         return;
-    record.locationId = locationIdOf(placeName.value_or(m_situation().lastGateLocation));
+    record.locationId = locationIdOf(std::move(placeName).value_or(m_situation().lastGateLocation));
     record.onRoadFromLocation = record.onRoadFromLocation.trimmed();
     m_stack.record(record, m_clock.now());
     Q_EMIT changed();

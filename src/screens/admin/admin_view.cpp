@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-AdminView::AdminView(AuthSession session, Services services, QWidget *parent)
+AdminView::AdminView(const AuthSession &session, Services services, QWidget *parent)
     : QWidget(parent)
     , m_open(new QPushButton(this))
     , m_presence(new AdminPresenceCheck(session, services.presence, this))

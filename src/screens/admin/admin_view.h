@@ -36,7 +36,7 @@ public:
         Opener &screens;
     };
 
-    AdminView(AuthSession session, Services services, QWidget *parent = nullptr);
+    AdminView(const AuthSession &session, Services services, QWidget *parent = nullptr);
 
     [[nodiscard]] QPushButton *openButton() const { return m_open; }
     // The planner's test event; none for other roles.

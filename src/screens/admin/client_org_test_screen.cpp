@@ -16,7 +16,8 @@
 
 using namespace Qt::StringLiterals;
 
-ClientOrgTestScreen::ClientOrgTestScreen(AuthSession session, Services services, QWidget *parent)
+ClientOrgTestScreen::ClientOrgTestScreen(const AuthSession &session, Services services,
+                                         QWidget *parent)
     : QWidget(parent)
     , m_session(session.resetContext())
     , m_services(services)

@@ -24,7 +24,7 @@ class ClientOrgTestScreen final : public QWidget
 public:
     using Services = PlatformScreenServices;
 
-    ClientOrgTestScreen(AuthSession session, Services services, QWidget *parent = nullptr);
+    ClientOrgTestScreen(const AuthSession &session, Services services, QWidget *parent = nullptr);
 
     [[nodiscard]] OrganisationList &organisations() const { return *m_organisations; }
     [[nodiscard]] AppBar *bar() const { return m_bar; }

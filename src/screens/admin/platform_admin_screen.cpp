@@ -21,7 +21,8 @@ enum OrganisationsPage { loadingPage, emptyPage, listPage };
 
 } // namespace
 
-PlatformAdminScreen::PlatformAdminScreen(AuthSession session, Services services, QWidget *parent)
+PlatformAdminScreen::PlatformAdminScreen(const AuthSession &session, Services services,
+                                         QWidget *parent)
     : QWidget(parent)
     , m_session(session.resetContext())
     , m_platformSession(session.withContext({.isPlatformMode = true}))

@@ -21,7 +21,7 @@ class PlatformAdminScreen final : public QWidget
 public:
     using Services = PlatformScreenServices;
 
-    PlatformAdminScreen(AuthSession session, Services services, QWidget *parent = nullptr);
+    PlatformAdminScreen(const AuthSession &session, Services services, QWidget *parent = nullptr);
 
     [[nodiscard]] OrganisationList &organisations() const { return *m_organisations; }
     [[nodiscard]] AppBar *bar() const { return m_bar; }

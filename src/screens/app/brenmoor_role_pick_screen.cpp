@@ -40,7 +40,7 @@ RoleMeta metaOf(const QString &role)
 
 } // namespace
 
-BrenmoorRolePickScreen::BrenmoorRolePickScreen(AuthSession session, Services services,
+BrenmoorRolePickScreen::BrenmoorRolePickScreen(const AuthSession &session, Services services,
                                                QWidget *parent)
     : QWidget(parent)
     , m_bar(new AppBar(u"Brenmoor · "_s + session.homeCompanyId().toUpper(), this))
@@ -74,7 +74,7 @@ BrenmoorRolePickScreen::BrenmoorRolePickScreen(AuthSession session, Services ser
         button->setStyleSheet(u"QPushButton { background: %1; color: white; border: none; "
                               "padding: 14px; font-weight: bold; }"_s.arg(meta.color.name()));
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        const QString company = home.homeCompanyId();
+        const QString &company = home.homeCompanyId();
         connect(button, &QPushButton::clicked, this, [navigator, screens, home, company, role] {
             const HomeRoute route = SessionNavigator::openRole(home, company, role);
             navigator->replaceTop([screens, route] { return screens->home(route); });

@@ -33,7 +33,8 @@ public:
         Opener &screens;
     };
 
-    BrenmoorRolePickScreen(AuthSession session, Services services, QWidget *parent = nullptr);
+    BrenmoorRolePickScreen(const AuthSession &session, Services services,
+                           QWidget *parent = nullptr);
 
     [[nodiscard]] AppBar *bar() const { return m_bar; }
     // One per role, in the order shown.

@@ -151,7 +151,8 @@ void PasswordMigrateGate::maybePrompt()
         auto *button = new QPushButton(label, prompt->card());
         button->setObjectName(style);
         button->setProperty(answerProperty, int(answer));
-        connect(button, &QPushButton::clicked, this, [this, answer] { answered(answer); });
+        const Answer chosen = answer;
+        connect(button, &QPushButton::clicked, this, [this, chosen] { answered(chosen); });
         buttons->addWidget(button);
     }
     auto *card = new QVBoxLayout(prompt->card());

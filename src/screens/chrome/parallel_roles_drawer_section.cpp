@@ -12,7 +12,7 @@
 
 using namespace Qt::StringLiterals;
 
-ParallelRolesDrawerSection::ParallelRolesDrawerSection(AuthSession session,
+ParallelRolesDrawerSection::ParallelRolesDrawerSection(const AuthSession &session,
                                                        ParallelRoleOpener::Services opener,
                                                        QWidget *parent)
     : QWidget(parent)

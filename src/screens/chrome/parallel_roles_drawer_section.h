@@ -18,7 +18,7 @@ class ParallelRolesDrawerSection final : public QWidget
 
 public:
     // opener: opens the role chosen.
-    ParallelRolesDrawerSection(AuthSession session, ParallelRoleOpener::Services opener,
+    ParallelRolesDrawerSection(const AuthSession &session, ParallelRoleOpener::Services opener,
                                QWidget *parent = nullptr);
 
     [[nodiscard]] QPushButton *header() const { return m_header; }

@@ -12,7 +12,8 @@
 using namespace Qt::StringLiterals;
 
 DesktopModuleWindow::DesktopModuleWindow(AuthSession session, QString moduleId,
-                                         DeskModuleScreens::Services modules, QWidget *parent)
+                                         const DeskModuleScreens::Services &modules,
+                                         QWidget *parent)
     : QWidget(parent)
     , m_session(std::move(session))
     , m_moduleId(std::move(moduleId))

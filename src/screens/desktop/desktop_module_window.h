@@ -14,8 +14,8 @@ class DesktopModuleWindow final : public QWidget
     Q_OBJECT
 
 public:
-    DesktopModuleWindow(AuthSession session, QString moduleId, DeskModuleScreens::Services modules,
-                        QWidget *parent = nullptr);
+    DesktopModuleWindow(AuthSession session, QString moduleId,
+                        const DeskModuleScreens::Services &modules, QWidget *parent = nullptr);
 
     [[nodiscard]] const AuthSession &session() const { return m_session; }
     [[nodiscard]] const QString &moduleId() const { return m_moduleId; }

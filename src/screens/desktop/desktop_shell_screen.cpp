@@ -27,7 +27,7 @@ using namespace Qt::StringLiterals;
 DesktopShellScreen::DesktopShellScreen(AuthSession session, Services services, QWidget *parent)
     : QWidget(parent)
     , m_session(std::move(session))
-    , m_services(services)
+    , m_services(std::move(services))
     , m_mechanicBadge(&m_services.modules.counts.openMaintenanceReports(m_session.companyId()))
     , m_layout(new QVBoxLayout(this))
     , m_body(new QStackedWidget(this))

@@ -47,7 +47,7 @@ public:
             = 0;
     };
 
-    struct Services
+    struct Services // NOLINT(cppcoreguidelines-pro-type-member-init)
     {
         // Starts the module windows.
         ProcessControl &processes;

@@ -20,7 +20,7 @@ constexpr int messageLines = 6;
 } // namespace
 
 UserFeedbackScreen::UserFeedbackScreen(const QString &driverPhone, const QString &companyId,
-                                       Services services, ScreenNavigator &navigator,
+                                       const Services &services, ScreenNavigator &navigator,
                                        QWidget *parent)
     : QWidget(parent)
     , m_notices(services.notices)

@@ -22,8 +22,9 @@ public:
         Notices &notices;
     };
 
-    UserFeedbackScreen(const QString &driverPhone, const QString &companyId, Services services,
-                       ScreenNavigator &navigator, QWidget *parent = nullptr);
+    UserFeedbackScreen(const QString &driverPhone, const QString &companyId,
+                       const Services &services, ScreenNavigator &navigator,
+                       QWidget *parent = nullptr);
 
     [[nodiscard]] UserFeedbackController &controller() const { return *m_controller; }
 

@@ -16,7 +16,7 @@ MobilePlannerLiteScreen::MobilePlannerLiteScreen(AuthSession session,
                                                  ScreenNavigator &navigator, QWidget *parent)
     : QWidget(parent)
     , m_bar(new AppBar(S::u(u"Маршрут водія"_s), this))
-    , m_panel(new PlannerRoutePanel(std::move(session), services, this))
+    , m_panel(new PlannerRoutePanel(std::move(session), std::move(services), this))
 {
     setObjectName(u"mobilePlannerLite"_s);
     m_bar->setBackground(QColor(0x21, 0x21, 0x21));

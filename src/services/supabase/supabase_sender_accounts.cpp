@@ -202,7 +202,7 @@ SupabaseSender::_findUserPass(QString companyId, QStringList variants, bool loos
         const ReadResult<QList<QJsonObject>> found = co_await _get(usersTable, query);
         if (!found.ok())
             co_return found.error();
-        const QList<QJsonObject> rows = *found;
+        const QList<QJsonObject> &rows = *found;
         const auto match = std::find_if(rows.cbegin(), rows.cend(), [&](const QJsonObject &row) {
             return rowCompany(row) == companyId;
         });

@@ -171,7 +171,7 @@ private Q_SLOTS:
         QVERIFY(candidate);
         QCOMPARE(candidate->gate.gateId, u"boundary:loods-west"_s);
         QCOMPARE(candidate->gate.locationId, u"loods-west"_s);
-        QCOMPARE(GeoPoint(candidate->gate.lat, candidate->gate.lng), inYard);
+        QCOMPARE((GeoPoint{candidate->gate.lat, candidate->gate.lng}), inYard);
         QVERIFY(candidate->yardArrival);
         QVERIFY(
             shift.engine->isInsideConfirmedYardBoundary(u"loods-west"_s, inYard.lat, inYard.lng));

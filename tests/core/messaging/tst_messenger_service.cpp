@@ -288,7 +288,7 @@ private Q_SLOTS:
             QCOMPARE(QUrlQuery(url).queryItemValue(u"text"_s, QUrl::FullyDecoded), report.text);
         }
         QCOMPARE(share.shared.size(), filesShared);
-        const QStringList lines = log.lines();
+        const QStringList &lines = log.lines();
         if (group) {
             QCOMPARE(lines.value(0),
                      u"[Messenger] WA group send via picker (invite not used; link=true)"_s);
