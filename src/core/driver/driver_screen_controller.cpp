@@ -378,6 +378,24 @@ DriverRouteModel::Situation DriverScreenController::routeSituation() const
     };
 }
 
+const ShiftScene &DriverScreenController::scene() const
+{
+    return m_parts->scene();
+}
+
+bool DriverScreenController::trackingActive() const
+{
+    return m_parts->geofence().isTracking();
+}
+
+std::optional<QString> DriverScreenController::engineInsidePlace() const
+{
+    const CorvaneGeofenceService &engine = m_parts->geofence();
+    if (!engine.hasInsideAnchor())
+        return std::nullopt;
+    return engine.insideDisplayName();
+}
+
 std::optional<QString> DriverScreenController::terminalElapsedLabel() const
 {
     const GateActionsController &gates = m_parts->gates();

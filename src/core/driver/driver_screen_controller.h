@@ -11,6 +11,7 @@
 #include "driver_screen_services.h"
 #include "driver_status_bar_view.h"
 #include "shift_menu.h"
+#include "shift_scene.h"
 
 #include <QObject>
 #include <QString>
@@ -120,6 +121,14 @@ public:
     [[nodiscard]] DriverRouteDisplay routeDisplay() const;
     // Where the navigation action heads for; none without a place.
     [[nodiscard]] std::optional<NavigationTarget> navigationTarget() const;
+
+    // The shift's own state: whether it is open and since when, the place the truck is inside
+    // with its position, the destination and the rig.
+    [[nodiscard]] const ShiftScene &scene() const;
+    // The engine tracks the truck's position.
+    [[nodiscard]] bool trackingActive() const;
+    // The place the engine holds the truck inside, by its shown name; none while outside.
+    [[nodiscard]] std::optional<QString> engineInsidePlace() const;
 
     // The time at the terminal or on the road as the status bar shows it; none without one.
     [[nodiscard]] std::optional<QString> terminalElapsedLabel() const;
