@@ -104,6 +104,27 @@ struct DriverShiftFixture
                                   .shiftStartedAt = clock->now().addSecs(-3600)});
     }
 
+    // An open shift as stored after its last crossing: the entry into the place, or the exit
+    // from it half an hour ago.
+    void storeOpenShiftAfter(GateDirection last, const QString &place)
+    {
+        if (last == GateDirection::in) {
+            storeOpenShiftInside(place);
+            return;
+        }
+        const QDateTime leftAt = clock->now().addSecs(-1800);
+        DriverStateStorage::saveGateState(*setup.preferences, driverPhone.toString(),
+                                          {.gateAction = GateDirection::out,
+                                           .location = place,
+                                           .onRoadStartedAt = leftAt,
+                                           .onRoadFromLocation = place});
+        DriverStateStorage::save(*setup.preferences, driverPhone.toString(),
+                                 {.shiftActive = true,
+                                  .lastGateAction = GateDirection::out,
+                                  .lastGateLocation = place,
+                                  .shiftStartedAt = clock->now().addSecs(-3600)});
+    }
+
     // Opens the screen and a shift at the position.
     DriverScreenController &startAt(GeoPoint at)
     {

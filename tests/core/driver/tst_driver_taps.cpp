@@ -1,15 +1,11 @@
 #include "core/driver/break_controller.h"
+#include "core/driver/driver_gate_model.h"
 #include "core/driver/driver_screen_controller.h"
-#include "core/driver/driver_screen_parts.h"
-#include "core/driver/driver_undo_redo.h"
-#include "core/geofence/gate_actions_controller.h"
 #include "driver_shift_fixture.h"
-#include "plain_task.h"
 
 #include <QTest>
 
 #include <algorithm>
-#include <tuple>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -55,9 +51,12 @@ private Q_SLOTS:
         QVERIFY(screen.chromeState().paused);
 
         day.settle(BreakController::positionLimit + slowReply);
-        QVERIFY(screen.partsForTests().breaks().running());
+        QVERIFY(screen.chromeState().paused);
         QCOMPARE(day.eventsOf(u"☕ BREAK_START"_s), 1);
         QCOMPARE(day.eventsOf(u"▶️ BREAK_END"_s), 0);
+        // The break runs, not only shows: its minutes count.
+        day.settle(1min);
+        QVERIFY(screen.chromeState().pauseMinutes >= 1);
     }
 
     // The close shows the shift closed and stores it on the device at the tap; its row, the
@@ -108,17 +107,16 @@ private Q_SLOTS:
         QFETCH(GateDirection, undoneTo);
         QFETCH(QString, loggedAs);
         DriverShiftFixture day;
-        day.storeOpenShiftInside(tappedTerminal);
+        day.storeOpenShiftAfter(lastDirection, tappedTerminal);
         DriverScreenController &screen = day.open();
-        screen.partsForTests().gates().setLastDirection(lastDirection);
         const GeoPoint lastFix = DriverShiftFixture::deltaGate;
         day.positions->pushFix(fixAt(lastFix, day.clock->now()));
         day.backend->delayWrites(*day.clock, slowReply);
-        QVERIFY(screen.partsForTests().undoRedo().canUndo());
+        QVERIFY(screen.chromeState().canUndo);
 
-        std::ignore = screen.partsForTests().undoRedo().undo();
+        screen.undoLastAction();
         day.settle(atOnce);
-        QCOMPARE(screen.partsForTests().gates().lastDirection(), std::optional(undoneTo));
+        QCOMPARE(screen.gateModel().state(true).gateAction, std::optional(undoneTo));
         QVERIFY(!screen.busy());
 
         day.settle(slowReply + 1s);

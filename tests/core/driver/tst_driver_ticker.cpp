@@ -2,7 +2,6 @@
 #include "core/app/driver_controller_services.h"
 #include "core/driver/day_counters_refresher.h"
 #include "core/driver/driver_screen_controller.h"
-#include "core/driver/driver_screen_parts.h"
 #include "core/driver/driver_state_storage.h"
 #include "core/driver/driver_ticker.h"
 #include "core/driver/fleet_report_sender.h"
@@ -17,6 +16,8 @@
 #include <QCoro/QCoroSignal>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -344,8 +345,9 @@ private Q_SLOTS:
                                   .terminalStartedAt = enteredAt,
                                   .shiftStartedAt = enteredAt});
         const std::unique_ptr<AppRoot> root = setup.build();
-        DriverScreenController screen(AuthSession(driverId, u"acme"_s, u"Dan"_s, {u"driver"_s}),
-                                      ControllerServices::driverScreen(*root));
+        std::optional<DriverScreenController> screen;
+        screen.emplace(AuthSession(driverId, u"acme"_s, u"Dan"_s, {u"driver"_s}),
+                       ControllerServices::driverScreen(*root));
         const QString dwellKey = TerminalDwellCheck::prefsKey(driverId, enteredAt);
 
         clock->advance(9s);
@@ -356,7 +358,7 @@ private Q_SLOTS:
         clock->advance(40s);
         QCoreApplication::processEvents();
         QCOMPARE(journal->companies, QStringList{u"acme"_s});
-        QCOMPARE(screen.statusBarInput().tripsCount, std::optional<int>(0));
+        QCOMPARE(screen->statusBarInput().tripsCount, std::optional<int>(0));
         clock->advance(10s);
         QCoreApplication::processEvents();
         QCOMPARE(journal->companies.size(), 1);
@@ -365,8 +367,9 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(journal->companies, QStringList(2, u"acme"_s));
 
-        // The live pushes of the ticks still wait for a position; they end before the clock.
-        screen.partsForTests().ticker().stop();
+        // The live pushes of the ticks still wait for a position; they end with the screen,
+        // before the clock, and nothing of the screen runs when their time is up.
+        screen.reset();
         clock->advance(LiveStatusPusher::positionLimit);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -1,14 +1,10 @@
 #include "claims_token.h"
 #include "core/app/app_root.h"
+#include "core/driver/driver_gate_model.h"
 #include "core/driver/driver_screen_controller.h"
-#include "core/driver/driver_screen_parts.h"
 #include "core/driver/driver_state_storage.h"
-#include "core/driver/shift_closer.h"
 #include "core/driver/shift_flow.h"
-#include "core/geofence/corvane_geofence_service.h"
-#include "core/geofence/gate_actions_controller.h"
 #include "core/geofence/geofence_limits.h"
-#include "core/trips/trip_controller.h"
 #include "core/trips/trip_session_storage.h"
 #include "driver_shift_fixture.h"
 #include "recording_sound_output.h"
@@ -18,7 +14,6 @@
 #include "test_root.h"
 #include "virtual_clock.h"
 
-#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -49,10 +44,10 @@ private Q_SLOTS:
         DriverScreenController &state = fixture.startAt(onTheRoad);
 
         QVERIFY(state.shiftActive());
-        QVERIFY(state.partsForTests().geofence().isTracking());
+        QVERIFY(state.trackingActive());
         QCOMPARE(fixture.eventsOf(u"SHIFT_START"_s), 1);
-        QVERIFY(state.partsForTests().gates().openTransit());
-        QCOMPARE(state.partsForTests().gates().lastDirection(), std::optional(GateDirection::out));
+        QVERIFY(state.routeDisplay().onRoadStartedAt);
+        QCOMPARE(state.gateModel().state(true).gateAction, std::optional(GateDirection::out));
         QCOMPARE(fixture.storedGate().gateAction, std::optional(GateDirection::out));
         QVERIFY(fixture.storedGate().onRoadStartedAt);
         QVERIFY(fixture.storedShift()->shiftActive);
@@ -102,7 +97,7 @@ private Q_SLOTS:
         DriverScreenController &state = fixture.open();
         fixture.settle(ShiftFlow::resumePositionLimit);
 
-        QCOMPARE(state.partsForTests().trip().isTripOpen(), tripOpen);
+        QCOMPARE(state.chromeState().tripActive, tripOpen);
         QCOMPARE(state.shiftActive(), deviceKeptTheShift);
     }
 
@@ -115,12 +110,11 @@ private Q_SLOTS:
         DriverScreenController &state = fixture.startAt(deltaGate);
 
         QCOMPARE(fixture.eventsOf(u"SHIFT_START"_s), 1);
-        QVERIFY(!state.partsForTests().gates().openTransit());
-        QCOMPARE(state.partsForTests().gates().lastDirection(), std::optional(GateDirection::in));
-        QCOMPARE(state.partsForTests().gates().lastGateLocation(), u"Delta Terminal"_s);
-        QCOMPARE(state.partsForTests().gates().terminalStartedAt(), std::optional(clockStart));
-        QVERIFY(state.partsForTests().geofence().hasInsideAnchor());
-        QCOMPARE(state.partsForTests().geofence().insideDisplayName(), u"Delta Terminal"_s);
+        QVERIFY(!state.routeDisplay().onRoadStartedAt);
+        QCOMPARE(state.gateModel().state(true).gateAction, std::optional(GateDirection::in));
+        QCOMPARE(state.gateModel().state(true).locationName, u"Delta Terminal"_s);
+        QCOMPARE(state.routeDisplay().terminalStartedAt, std::optional(clockStart));
+        QCOMPARE(state.engineInsidePlace(), std::optional(u"Delta Terminal"_s));
         QCOMPARE(fixture.storedGate().gateAction, std::optional(GateDirection::in));
     }
 
@@ -133,11 +127,11 @@ private Q_SLOTS:
         const GeoPoint inYard = offsetBy(deltaGate, 150, 150);
         DriverScreenController &state = fixture.startAt(inYard);
 
-        QCOMPARE(state.partsForTests().gates().lastDirection(), std::optional(GateDirection::in));
-        QCOMPARE(state.partsForTests().gates().lastGateLocation(), u"Euromax Terminal"_s);
-        QCOMPARE(state.partsForTests().scene().insideLat, std::optional(inYard.lat));
-        QCOMPARE(state.partsForTests().scene().insideLng, std::optional(inYard.lng));
-        QVERIFY(!state.partsForTests().gates().openTransit());
+        QCOMPARE(state.gateModel().state(true).gateAction, std::optional(GateDirection::in));
+        QCOMPARE(state.gateModel().state(true).locationName, u"Euromax Terminal"_s);
+        QCOMPARE(state.scene().insideLat, std::optional(inYard.lat));
+        QCOMPARE(state.scene().insideLng, std::optional(inYard.lng));
+        QVERIFY(!state.routeDisplay().onRoadStartedAt);
         QCOMPARE(fixture.storedGate().location, u"Euromax Terminal"_s);
     }
 
@@ -153,7 +147,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.positions->currentPositionRequestCount(), 0);
         QCOMPARE(fixture.eventsOf(u"SHIFT_START"_s), 0);
         QVERIFY(fixture.sounds->played.isEmpty());
-        QVERIFY(!state.partsForTests().gates().openTransit());
+        QVERIFY(!state.routeDisplay().onRoadStartedAt);
         QVERIFY(!fixture.storedShift()->shiftActive);
     }
 
@@ -163,14 +157,14 @@ private Q_SLOTS:
         ShiftFixture fixture;
         fixture.storeOpenShiftInside(u"Delta Terminal"_s);
         DriverScreenController &state = fixture.open();
-        QVERIFY(!state.partsForTests().geofence().isTracking());
+        QVERIFY(!state.trackingActive());
 
         fixture.settle(ShiftFlow::resumePositionLimit);
 
-        QVERIFY(state.partsForTests().geofence().isTracking());
+        QVERIFY(state.trackingActive());
         QVERIFY(state.shiftActive());
-        QCOMPARE(state.partsForTests().gates().lastDirection(), std::optional(GateDirection::in));
-        QCOMPARE(state.partsForTests().geofence().insideDisplayName(), u"Delta Terminal"_s);
+        QCOMPARE(state.gateModel().state(true).gateAction, std::optional(GateDirection::in));
+        QCOMPARE(state.engineInsidePlace(), std::optional(u"Delta Terminal"_s));
         QCOMPARE(fixture.eventsOf(u"SHIFT_START"_s), 0);
     }
 
@@ -206,11 +200,11 @@ private Q_SLOTS:
 
         fixture.settle(ShiftFlow::resumePositionLimit + 5s);
 
-        QVERIFY(state->partsForTests().geofence().isTracking());
-        QCOMPARE(state->partsForTests().gates().lastDirection(), std::optional(GateDirection::in));
+        QVERIFY(state->trackingActive());
+        QCOMPARE(state->gateModel().state(true).gateAction, std::optional(GateDirection::in));
         QCOMPARE(fixture.storedGate().gateAction, std::optional(GateDirection::in));
-        QVERIFY(state->partsForTests().geofence().hasInsideAnchor());
-        QVERIFY(!state->partsForTests().gates().openTransit());
+        QVERIFY(state->engineInsidePlace());
+        QVERIFY(!state->routeDisplay().onRoadStartedAt);
         QCOMPARE(fixture.backend->loggedEvents().size(), loggedBefore);
     }
 
@@ -253,9 +247,9 @@ private Q_SLOTS:
         fixture.answerPosition(offsetBy(deltaGate, 20, 20));
         DriverScreenController &state = fixture.open();
 
-        QVERIFY(state.partsForTests().geofence().isTracking());
-        QCOMPARE(state.partsForTests().gates().lastDirection(), std::optional(GateDirection::in));
-        QCOMPARE(state.partsForTests().gates().lastGateLocation(), place);
+        QVERIFY(state.trackingActive());
+        QCOMPARE(state.gateModel().state(true).gateAction, std::optional(GateDirection::in));
+        QCOMPARE(state.gateModel().state(true).locationName, place);
     }
 
     // Back in the foreground with the engine running, the remembered entry is checked again,
@@ -274,15 +268,25 @@ private Q_SLOTS:
         ShiftFixture fixture;
         fixture.storeInside(u"Delta Terminal"_s);
         DriverScreenController &state = fixture.startAt(deltaGate);
-        QCOMPARE(state.partsForTests().gates().lastDirection(), std::optional(GateDirection::in));
-        if (gateWorkRuns)
-            state.partsForTests().gates().beginUiCooldown();
+        QCOMPARE(state.gateModel().state(true).gateAction, std::optional(GateDirection::in));
+        if (gateWorkRuns) {
+            // The driver leaves by hand and takes the exit back: the correction's pause holds
+            // the gate controller.
+            fixture.answerPosition(deltaGate);
+            state.chooseHubAction(LocationHubAction::gateOut);
+            fixture.settle();
+            QCOMPARE(state.gateModel().state(true).gateAction, std::optional(GateDirection::out));
+            state.undoLastAction();
+            fixture.settle();
+            QCOMPARE(state.gateModel().state(true).gateAction, std::optional(GateDirection::in));
+        }
+        QCOMPARE(state.gateModel().state(true).actionsLocked, gateWorkRuns);
 
         fixture.answerPosition(onTheRoad);
         state.applicationActivated();
         fixture.settle();
 
-        QCOMPARE(state.partsForTests().gates().lastDirection(), std::optional(direction));
+        QCOMPARE(state.gateModel().state(true).gateAction, std::optional(direction));
         QCOMPARE(fixture.storedGate().gateAction, std::optional(direction));
     }
 
@@ -293,7 +297,7 @@ private Q_SLOTS:
         state.applicationActivated();
         fixture.settle();
         QVERIFY(!state.shiftActive());
-        QVERIFY(!state.partsForTests().geofence().isTracking());
+        QVERIFY(!state.trackingActive());
     }
 
     void closingTwiceEndsTheShiftOnce()
@@ -307,10 +311,10 @@ private Q_SLOTS:
         QCOMPARE(fixture.eventsOf(u"SHIFT_END"_s), 1);
         QVERIFY(!state.shiftActive());
         QVERIFY(!state.busy());
-        QVERIFY(!state.partsForTests().geofence().isTracking());
+        QVERIFY(!state.trackingActive());
         QVERIFY(!fixture.storedShift()->shiftActive);
         QCOMPARE(fixture.storedShift()->shiftStartedAt, std::nullopt);
-        QVERIFY(!state.partsForTests().gates().openTransit());
+        QVERIFY(!state.routeDisplay().onRoadStartedAt);
     }
 
     // The engine closes a shift 30 h after its start by itself: the screen closes it too, and
@@ -319,11 +323,15 @@ private Q_SLOTS:
     {
         ShiftFixture fixture;
         DriverScreenController &state = fixture.startAt(onTheRoad);
-        QSignalSpy capClosed(&state.partsForTests().geofence(),
-                             &CorvaneGeofenceService::shiftClosedBySafetyCap);
+        // The engine's close sends the shift report; the cap's report ends past the cap.
+        const auto capReports = [&fixture] { return fixture.backend->shiftReports().size(); };
+        QCOMPARE(capReports(), 0);
         fixture.clock->advance(GeofenceLimits::safetyCap);
         fixture.settle(5s);
-        QCOMPARE(capClosed.count(), 1);
+        QCOMPARE(capReports(), 1);
+        const ShiftReport &capped = fixture.backend->shiftReports().constFirst().report;
+        QVERIFY(capped.shiftStartedAt.secsTo(capped.shiftEndedAt)
+                >= GeofenceLimits::safetyCap.count());
 
         QVERIFY(!state.shiftActive());
         QVERIFY(!fixture.storedShift()->shiftActive);
@@ -332,8 +340,8 @@ private Q_SLOTS:
         state.applicationActivated();
         fixture.settle(30s);
         QVERIFY(!state.shiftActive());
-        QVERIFY(!state.partsForTests().geofence().isTracking());
-        QCOMPARE(capClosed.count(), 1);
+        QVERIFY(!state.trackingActive());
+        QCOMPARE(capReports(), 1);
     }
 
     // A shift the stored state keeps open from more than 30 h ago is not tracked again after a
@@ -352,7 +360,7 @@ private Q_SLOTS:
         fixture.settle(30s);
 
         QVERIFY(!state.shiftActive());
-        QVERIFY(!state.partsForTests().geofence().isTracking());
+        QVERIFY(!state.trackingActive());
         QVERIFY(!fixture.storedShift()->shiftActive);
     }
 
@@ -428,7 +436,7 @@ private Q_SLOTS:
         stubs.removeDuplicates();
         stubs.sort();
         QCOMPARE(stubs, (QStringList{u"acme"_s, u"beta"_s}));
-        QCOMPARE(state.partsForTests().trip().status()->tripState, TripState::unavailable);
+        QCOMPARE(state.statusBarInput().tripState, TripState::unavailable);
     }
 };
 
