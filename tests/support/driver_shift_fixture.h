@@ -104,6 +104,18 @@ struct DriverShiftFixture
                                   .shiftStartedAt = clock->now().addSecs(-3600)});
     }
 
+    // An open shift of an hour with the gate state given, as the screen stores both.
+    void storeOpenShift(const GatePersistedState &gate)
+    {
+        DriverStateStorage::saveGateState(*setup.preferences, driverPhone.toString(), gate);
+        DriverStateStorage::save(*setup.preferences, driverPhone.toString(),
+                                 {.shiftActive = true,
+                                  .lastGateAction = gate.gateAction,
+                                  .lastGateLocation = gate.location,
+                                  .terminalStartedAt = gate.clockStartedAt,
+                                  .shiftStartedAt = clock->now().addSecs(-3600)});
+    }
+
     // An open shift as stored after its last crossing: the entry into the place, or the exit
     // from it half an hour ago.
     void storeOpenShiftAfter(GateDirection last, const QString &place)
@@ -112,17 +124,10 @@ struct DriverShiftFixture
             storeOpenShiftInside(place);
             return;
         }
-        const QDateTime leftAt = clock->now().addSecs(-1800);
-        DriverStateStorage::saveGateState(*setup.preferences, driverPhone.toString(),
-                                          {.gateAction = GateDirection::out,
-                                           .location = place,
-                                           .onRoadStartedAt = leftAt,
-                                           .onRoadFromLocation = place});
-        DriverStateStorage::save(*setup.preferences, driverPhone.toString(),
-                                 {.shiftActive = true,
-                                  .lastGateAction = GateDirection::out,
-                                  .lastGateLocation = place,
-                                  .shiftStartedAt = clock->now().addSecs(-3600)});
+        storeOpenShift({.gateAction = GateDirection::out,
+                        .location = place,
+                        .onRoadStartedAt = clock->now().addSecs(-1800),
+                        .onRoadFromLocation = place});
     }
 
     // Opens the screen and a shift at the position.

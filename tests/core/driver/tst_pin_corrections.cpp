@@ -1,19 +1,13 @@
+#include "core/app/app_root.h"
 #include "core/cmr/cmr_terminal_times_store.h"
-#include "core/driver/auto_crossing_handler.h"
-#include "core/driver/crossing_corrections.h"
-#include "core/driver/driver_busy_state.h"
-#include "core/driver/driver_scene_state.h"
-#include "core/driver/driver_screen_parts.h"
-#include "core/driver/gate_pin_moderation.h"
+#include "core/driver/driver_gate_model.h"
 #include "core/driver/pin_correction_questions.h"
-#include "core/geofence/corvane_geofence_service.h"
-#include "core/geofence/gate_actions_controller.h"
 #include "core/places/rejected_pins_store.h"
 #include "driver_shift_fixture.h"
 #include "scripted_driver_prompts.h"
 #include "scripted_shift.h"
 
-#include <QCoro/QCoroTask>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -49,14 +43,47 @@ class TestPinCorrections : public QObject
     DriverScreenController &openInside()
     {
         m_fixture->storeOpenShiftInside(correctedTerminal);
+        return openStored();
+    }
+    // The screen over the shift stored before, with the dialogs, its pins read again.
+    DriverScreenController &openStored()
+    {
         DriverScreenController &screen = m_fixture->open();
         m_prompts = new ScriptedDriverPrompts;
         m_prompts->setParent(&screen);
-        screen.partsForTests().setPrompts(m_prompts);
-        QCoro::waitFor(screen.partsForTests().geofence().reloadGates());
+        screen.setPrompts(m_prompts, nullptr, nullptr);
+        const QSignalSpy reloaded(&screen, &DriverScreenController::reloaded);
+        screen.softReload();
+        for (int second = 0; second < 20 && reloaded.isEmpty(); ++second)
+            m_fixture->settle();
         return screen;
     }
     void standAt(GeoPoint at) { m_fixture->answerPosition(at); }
+    // The hub's action, and the work it starts.
+    void choose(DriverScreenController &screen, LocationHubAction action)
+    {
+        screen.chooseHubAction(action);
+        m_fixture->settle();
+    }
+    // The truck stops at the point with the engine tracking, a fix a second, until the engine
+    // has taken the crossing there.
+    std::optional<CrossingNotice> stopAt(DriverScreenController &screen, GeoPoint at)
+    {
+        std::optional<CrossingNotice> shown;
+        const QMetaObject::Connection noticed
+            = connect(&screen, &DriverScreenController::crossingNoticeShown,
+                      [&shown](const CrossingNotice &notice) { shown = notice; });
+        for (int fix = 0; fix < 10 && !shown; ++fix) {
+            m_fixture->positions->pushFix({at.lat, at.lng, 5, 0, m_fixture->clock->now()});
+            m_fixture->settle();
+        }
+        disconnect(noticed);
+        return shown;
+    }
+    [[nodiscard]] QList<CmrTerminalVisit> cmrVisits() const
+    {
+        return m_fixture->root->cmrTerminalTimes().visits();
+    }
 
     [[nodiscard]] bool rejectedHere(const QString &gateId) const
     {
@@ -115,14 +142,13 @@ private Q_SLOTS:
         QFETCH(bool, inside);
         QFETCH(double, metres);
         QFETCH(bool, asked);
-        DriverScreenController &screen = openInside();
-        if (!inside)
-            screen.partsForTests().gates().setLastDirection(GateDirection::out);
+        m_fixture->storeOpenShiftAfter(inside ? GateDirection::in : GateDirection::out,
+                                       correctedTerminal);
+        DriverScreenController &screen = openStored();
         // West of the entry pin, so the exit pin 300 m east is farther still.
         standAt(offsetBy(entryGate, 0, -metres));
-        GatePinModeration &pins = screen.partsForTests().pinModeration();
         if (moderation) {
-            QCoro::waitFor(pins.moderateNearestPin());
+            choose(screen, LocationHubAction::confirmPin);
             QCOMPARE(m_prompts->gatePointQuestions.size(), asked ? 1 : 0);
             if (asked) {
                 const GatePointQuestion question = m_prompts->gatePointQuestions.first();
@@ -130,7 +156,7 @@ private Q_SLOTS:
                 QCOMPARE(question.currentRole, u"entry"_s);
             }
         } else {
-            QCoro::waitFor(pins.reportNothingHereNearby());
+            choose(screen, LocationHubAction::nothingHere);
             QCOMPARE(m_prompts->nothingHereQuestions.size(), asked ? 1 : 0);
         }
         QVERIFY(confirmationsOf(u"nothing_here"_s).isEmpty());
@@ -153,14 +179,13 @@ private Q_SLOTS:
         DriverScreenController &screen = openInside();
         standAt(offsetBy(entryGate, 20, 0));
         m_prompts->nothingHereAnswers = {answer};
-        QCoro::waitFor(screen.partsForTests().pinModeration().reportNothingHereNearby());
+        choose(screen, LocationHubAction::nothingHere);
         QCOMPARE(rejectedHere(m_entryPin.gateId), rejected);
         const QList<PlacesBackend::PointConfirmation> sent = confirmationsOf(u"nothing_here"_s);
         QCOMPARE(sent.size(), rejected ? 1 : 0);
         if (rejected) {
             QCOMPARE(sent.first().gateId, m_entryPin.gateId);
             QCOMPARE(sent.first().triggerType, u"manual"_s);
-            QVERIFY(!screen.partsForTests().geofence().gateById(m_entryPin.gateId));
         }
     }
 
@@ -169,33 +194,32 @@ private Q_SLOTS:
     // reported as a false trigger.
     void aFalseEntryIsUndoneAndItsPinRejected()
     {
-        DriverScreenController &screen = openInside();
+        m_fixture->storeOpenShiftAfter(GateDirection::out, u"Kade Noord"_s);
+        standAt(offsetBy(entryGate, 0, -500));
+        DriverScreenController &screen = openStored();
+        const std::optional<CrossingNotice> entry = stopAt(screen, entryGate);
+        QVERIFY(entry);
+        QCOMPARE(entry->event.direction, GateDirection::in);
+        QCOMPARE(entry->event.gateId, m_entryPin.gateId);
+        QTRY_VERIFY(!cmrVisits().isEmpty());
+        QVERIFY(cmrVisits().last().isOpen());
         standAt(entryGate);
-        const GateCrossingUiEvent entry{.direction = GateDirection::in,
-                                        .label = correctedTerminal,
-                                        .lat = entryGate.lat,
-                                        .lng = entryGate.lng,
-                                        .locationId = m_entryPin.locationId,
-                                        .gateId = m_entryPin.gateId,
-                                        .gateRole = u"entry"_s};
-        screen.partsForTests().autoCrossings().onGateCrossing(entry);
+        screen.reportCrossingMistake(*entry);
         m_fixture->settle();
-        QTRY_VERIFY(!screen.partsForTests().cmrTerminalTimes().visits().isEmpty());
-        QVERIFY(screen.partsForTests().cmrTerminalTimes().visits().last().isOpen());
-        screen.partsForTests().autoCrossings().markFalseAutoTrigger(entry);
-        m_fixture->settle();
-        QVERIFY(screen.partsForTests().cmrTerminalTimes().visits().isEmpty());
+        QVERIFY(cmrVisits().isEmpty());
 
         const std::optional<TerminalEvent> cancelled
             = loggedEvent(u"🛠 СКАСОВАНО В'ЇЗД"_s);
         QVERIFY(cancelled);
         QCOMPARE(cancelled->terminalName, correctedTerminal);
         QCOMPARE(cancelled->coordinates, entryGate.toText());
-        QCOMPARE(screen.partsForTests().gates().lastDirection(), std::optional(GateDirection::out));
-        QCOMPARE(screen.partsForTests().gates().lastGateLocation(), correctedTerminal);
-        QVERIFY(!screen.partsForTests().gates().terminalStartedAt());
-        QVERIFY(screen.partsForTests().gates().openTransit());
-        QVERIFY(!screen.partsForTests().sceneState().place().inside);
+        const LocationHubGateState gate = screen.gateModel().state(true);
+        QCOMPARE(gate.gateAction, std::optional(GateDirection::out));
+        QCOMPARE(gate.locationName, correctedTerminal);
+        const DriverRouteDisplay route = screen.routeDisplay();
+        QVERIFY(!route.terminalStartedAt);
+        QVERIFY(route.onRoadStartedAt);
+        QVERIFY(!route.insidePoint);
         QVERIFY(!screen.busy());
         QCOMPARE(m_fixture->storedGate().gateAction, std::optional(GateDirection::out));
         QVERIFY(rejectedHere(m_entryPin.gateId));
@@ -209,17 +233,19 @@ private Q_SLOTS:
     // "дорога"; without a fix the cancellation is logged without coordinates.
     void anUnnamedEntryIsUndoneToTheRoad()
     {
-        DriverScreenController &screen = openInside();
-        screen.partsForTests().gates().setLastGateLocation(QString());
+        m_fixture->storeOpenShiftInside(QString());
+        DriverScreenController &screen = openStored();
+        QVERIFY(screen.gateModel().state(true).locationName.isEmpty());
         m_fixture->positions->enqueueAnswer({std::nullopt});
-        QCoro::waitFor(screen.partsForTests().corrections().undoFalseAutoIn());
+        choose(screen, LocationHubAction::undoFalseIn);
         const std::optional<TerminalEvent> cancelled
             = loggedEvent(u"🛠 СКАСОВАНО В'ЇЗД"_s);
         QVERIFY(cancelled);
         QCOMPARE(cancelled->terminalName, u"невідомо"_s);
         QVERIFY(cancelled->coordinates.isEmpty());
-        QCOMPARE(screen.partsForTests().gates().lastGateLocation(), u"дорога"_s);
-        QCOMPARE(screen.partsForTests().gates().openTransit()->from, u"дорога"_s);
+        QCOMPARE(screen.gateModel().state(true).locationName, u"дорога"_s);
+        QVERIFY(screen.routeDisplay().onRoadStartedAt);
+        QCOMPARE(m_fixture->storedGate().onRoadFromLocation, u"дорога"_s);
     }
 
     // The undo stack restores the on-road segment the entry closed, with its first start; a
@@ -233,21 +259,33 @@ private Q_SLOTS:
     void anUndoFromTheStackRestoresTheClosedSegment()
     {
         QFETCH(bool, fromStack);
-        DriverScreenController &screen = openInside();
-        standAt(entryGate);
         const QDateTime firstStart = m_fixture->clock->now().addSecs(-5400);
-        std::optional<AutoCrossingRecord> record;
+        m_fixture->storeOpenShift({.gateAction = GateDirection::out,
+                                   .location = u"Kade Noord"_s,
+                                   .onRoadStartedAt = firstStart,
+                                   .onRoadFromLocation = u"Kade Noord"_s});
+        standAt(offsetBy(entryGate, 0, -500));
+        DriverScreenController &screen = openStored();
+        QVERIFY(stopAt(screen, entryGate));
+        QVERIFY(!screen.routeDisplay().onRoadStartedAt);
+        // Past the pause after the entry, where the hub takes the correction.
+        m_fixture->settle(13s);
+        standAt(entryGate);
+        if (fromStack) {
+            screen.undoLastAction();
+            m_fixture->settle();
+        } else {
+            choose(screen, LocationHubAction::undoFalseIn);
+        }
+        const QDateTime correctedAt = m_fixture->clock->now();
+        QCOMPARE(screen.gateModel().state(true).gateAction, std::optional(GateDirection::out));
+        const GatePersistedState stored = m_fixture->storedGate();
+        QCOMPARE(stored.onRoadFromLocation, fromStack ? u"Kade Noord"_s : correctedTerminal);
+        QCOMPARE(screen.routeDisplay().onRoadStartedAt, stored.onRoadStartedAt);
         if (fromStack)
-            record = AutoCrossingRecord{.entry = true,
-                                        .locationName = correctedTerminal,
-                                        .onRoadStartedAt = firstStart,
-                                        .onRoadFrom = u"Kade Noord"_s};
-        QCoro::waitFor(screen.partsForTests().corrections().undoFalseAutoIn(fromStack, record));
-        const std::optional<OpenTransitSegment> segment
-            = screen.partsForTests().gates().openTransit();
-        QVERIFY(segment);
-        QCOMPARE(segment->from, fromStack ? u"Kade Noord"_s : correctedTerminal);
-        QCOMPARE(segment->startedAt, fromStack ? firstStart : m_fixture->clock->now());
+            QCOMPARE(stored.onRoadStartedAt, std::optional(firstStart));
+        else
+            QVERIFY(stored.onRoadStartedAt >= correctedAt.addSecs(-1));
     }
 
     // A false exit is taken back: the truck is inside again with the clock it had, the exit pin
@@ -269,31 +307,35 @@ private Q_SLOTS:
         QFETCH(std::optional<FalseExitCleanup>, answer);
         QFETCH(bool, rejected);
         QFETCH(bool, parking);
-        DriverScreenController &screen = openInside();
-        const std::optional<QDateTime> clockStart
-            = screen.partsForTests().gates().terminalStartedAt();
-        QVERIFY(clockStart);
-        screen.partsForTests().autoCrossings().onGateCrossing({.direction = GateDirection::out,
-                                                               .label = correctedTerminal,
-                                                               .lat = exitGate.lat,
-                                                               .lng = exitGate.lng,
-                                                               .locationId = m_exitPin.locationId,
-                                                               .gateId = m_exitPin.gateId,
-                                                               .gateRole = u"exit"_s});
-        m_fixture->settle();
-        QCOMPARE(screen.partsForTests().gates().lastDirection(), std::optional(GateDirection::out));
-        screen.partsForTests().gates().setLastAutoOutGateId(m_exitPin.gateId);
-
-        m_prompts->falseExitAnswers = {answer};
-        // Past the cooldown of the exit.
-        m_fixture->settle(13s);
+        // Stored after the automatic exit at the exit pin, the visit's clock put aside.
+        const QDateTime clockStart = m_fixture->clock->now().addSecs(-1800);
+        m_fixture->storeOpenShift({.gateAction = GateDirection::out,
+                                   .location = correctedTerminal,
+                                   .preservedClockStartedAt = clockStart,
+                                   .lastAutoOutGateId = m_exitPin.gateId,
+                                   .onRoadStartedAt = m_fixture->clock->now().addSecs(-300),
+                                   .onRoadFromLocation = correctedTerminal});
         standAt(exitGate);
-        QCoro::waitFor(screen.partsForTests().corrections().restoreStillInsideCorrection());
+        DriverScreenController &screen = openStored();
+        QCOMPARE(screen.gateModel().state(true).gateAction, std::optional(GateDirection::out));
+        CmrTerminalTimesStore &cmrTimes = m_fixture->root->cmrTerminalTimes();
+        const QString phone = DriverShiftFixture::driverPhone.toString();
+        cmrTimes.recordArrival(clockStart, m_exitPin.locationId, correctedTerminal, phone,
+                               CmrStopRole::unknown);
+        cmrTimes.recordDeparture(m_exitPin.locationId, correctedTerminal, phone,
+                                 CmrStopRole::unknown);
+        QVERIFY(!cmrVisits().last().isOpen());
+
+        m_prompts->statusAnswers = {StatusCorrection::stillInside};
+        m_prompts->falseExitAnswers = {answer};
+        standAt(exitGate);
+        choose(screen, LocationHubAction::correctStatus);
         QVERIFY(loggedEvent(u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s));
-        QCOMPARE(screen.partsForTests().gates().lastDirection(), std::optional(GateDirection::in));
-        QCOMPARE(screen.partsForTests().gates().lastGateLocation(), correctedTerminal);
-        QCOMPARE(screen.partsForTests().gates().terminalStartedAt(), clockStart);
-        QVERIFY(!screen.partsForTests().gates().openTransit());
+        const LocationHubGateState gate = screen.gateModel().state(true);
+        QCOMPARE(gate.gateAction, std::optional(GateDirection::in));
+        QCOMPARE(gate.locationName, correctedTerminal);
+        QCOMPARE(screen.routeDisplay().terminalStartedAt, std::optional(clockStart));
+        QVERIFY(!screen.routeDisplay().onRoadStartedAt);
         QCOMPARE(m_prompts->falseExitQuestions.size(), 1);
         QVERIFY(
             m_prompts->falseExitQuestions.first().values().contains(FalseExitCleanup::rejectPin));
@@ -304,7 +346,7 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->backend->createdPoints().size(), parking ? 1 : 0);
         if (parking)
             QCOMPARE(m_fixture->backend->createdPoints().first().gateRole, u"parking"_s);
-        const QList<CmrTerminalVisit> visits = screen.partsForTests().cmrTerminalTimes().visits();
+        const QList<CmrTerminalVisit> visits = cmrVisits();
         QVERIFY(!visits.isEmpty());
         QVERIFY(!visits.last().departedAt);
     }
@@ -312,11 +354,14 @@ private Q_SLOTS:
     // With no place to go back into, the correction is a manual entry with the place dialog.
     void stillInsideWithoutAPlaceAsksForTheEntry()
     {
-        DriverScreenController &screen = openInside();
-        screen.partsForTests().gates().setLastDirection(GateDirection::out);
-        screen.partsForTests().gates().setLastGateLocation(QString());
+        m_fixture->storeOpenShiftAfter(GateDirection::out, QString());
         standAt(entryGate);
-        QCoro::waitFor(screen.partsForTests().corrections().restoreStillInsideCorrection());
+        DriverScreenController &screen = openStored();
+        QVERIFY(screen.gateModel().state(true).locationName.isEmpty());
+        standAt(entryGate);
+        // The undo of the exit puts the driver back inside the place the exit left.
+        screen.undoLastAction();
+        m_fixture->settle();
         QCOMPARE(m_prompts->placeQuestions.size(), 1);
         QVERIFY(!loggedEvent(u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s));
     }
@@ -353,12 +398,11 @@ private Q_SLOTS:
     // nearest to where the truck entered, within 120 m.
     void theMenusFalseTriggerFindsTheNearestPin()
     {
+        // Restored inside from the stored state, which keeps no pin of the entry.
         DriverScreenController &screen = openInside();
-        screen.partsForTests().gates().setLastAutoInGateId(QString());
         m_prompts->statusAnswers = {StatusCorrection::falseTrigger};
         standAt(entryGate);
-        QCoro::waitFor(screen.partsForTests().corrections().openLocationStatusCorrectionMenu());
-        m_fixture->settle();
+        choose(screen, LocationHubAction::correctStatus);
         QCOMPARE(m_prompts->statusMenus.size(), 1);
         QVERIFY(loggedEvent(u"🛠 СКАСОВАНО В'ЇЗД"_s));
         const QList<PlacesBackend::PointConfirmation> sent = confirmationsOf(u"false_trigger"_s);
@@ -370,11 +414,20 @@ private Q_SLOTS:
     void theMenuWaitsForABusyAction()
     {
         DriverScreenController &screen = openInside();
-        screen.partsForTests().busyState().setSendingLog(true);
-        QCoro::waitFor(screen.partsForTests().corrections().openLocationStatusCorrectionMenu());
+        // A manual exit waits for its position meanwhile.
+        m_fixture->positions->enqueueAnswer(
+            {PositionFix{exitGate.lat, exitGate.lng, 5, 0, m_fixture->clock->now()}, 2s});
+        screen.chooseHubAction(LocationHubAction::gateOut);
+        m_fixture->settle(500ms);
+        QVERIFY(screen.busy());
+        choose(screen, LocationHubAction::correctStatus);
         QVERIFY(m_prompts->statusMenus.isEmpty());
-        screen.partsForTests().busyState().setSendingLog(false);
-        QCoro::waitFor(screen.partsForTests().corrections().openLocationStatusCorrectionMenu());
+        m_fixture->settle(2s);
+        QVERIFY(!screen.busy());
+        QCOMPARE(screen.gateModel().state(true).gateAction, std::optional(GateDirection::out));
+        // Past the pause after the exit.
+        m_fixture->settle(13s);
+        choose(screen, LocationHubAction::correctStatus);
         QCOMPARE(m_prompts->statusMenus.size(), 1);
     }
 
@@ -392,7 +445,8 @@ private Q_SLOTS:
         DriverScreenController &screen = openInside();
         standAt(exitGate);
         m_fixture->backend->enqueueWriteResult({.stored = stored, .status = stored ? 201 : 0});
-        QCoro::waitFor(screen.partsForTests().pinModeration().adjustGateCoords(u"exit"_s));
+        m_prompts->departureExtras = {DepartureMenuAction::adjustExit};
+        choose(screen, LocationHubAction::departureMenu);
         QCOMPARE(m_fixture->backend->createdPoints().size(), 1);
         const PlacesBackend::NewTerminalPoint point = m_fixture->backend->createdPoints().first();
         QVERIFY(point.forceNewBarrier);
@@ -409,7 +463,8 @@ private Q_SLOTS:
         standAt(exitGate);
         m_fixture->backend->enqueueWriteResult(
             {.stored = false, .status = PlacesBackend::pinChangeRefusedStatus});
-        QCoro::waitFor(screen.partsForTests().pinModeration().adjustGateCoords(u"exit"_s));
+        m_prompts->departureExtras = {DepartureMenuAction::adjustExit};
+        choose(screen, LocationHubAction::departureMenu);
         QCOMPARE(m_prompts->refusedPinChanges, QStringList{correctedTerminal});
         QVERIFY(confirmationsOf(u"pin"_s).isEmpty());
     }
