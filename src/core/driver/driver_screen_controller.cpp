@@ -202,6 +202,16 @@ void DriverScreenController::answerGateRole(std::optional<GateDirection> answer)
     m_parts->autoCrossings().answerGateRole(answer);
 }
 
+bool DriverScreenController::crossingQuestionOpen() const
+{
+    return m_parts->followUps().questionOpen();
+}
+
+QList<LocationFirm> DriverScreenController::placeFirms() const
+{
+    return m_parts->followUps().locationFirms();
+}
+
 void DriverScreenController::setPrompts(DriverPrompts *prompts, RigDialogPrompts *rigDialogs,
                                         RigPrompts *rigQuestions)
 {

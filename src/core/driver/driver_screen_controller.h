@@ -3,6 +3,7 @@
 #include "auto_crossing_prompts.h"
 #include "core/auth/auth_session.h"
 #include "core/geofence/location_hub_action.h"
+#include "core/models/places/location_firm.h"
 #include "driver_chrome_prefs.h"
 #include "driver_chrome_tiles.h"
 #include "driver_context_map_view.h"
@@ -87,6 +88,11 @@ public:
     void reportCrossingMistake(const CrossingNotice &notice);
     // The answer to the question at a gate for both ways: the direction, or none to cancel.
     void answerGateRole(std::optional<GateDirection> answer);
+    // A crossing's question (the gate point or the place merge) stands open: the next one
+    // gives way.
+    [[nodiscard]] bool crossingQuestionOpen() const;
+    // The firms at the places as last read, which the dialogs that ask for a place offer.
+    [[nodiscard]] QList<LocationFirm> placeFirms() const;
 
     // The screen's dialogs: the place and crossing questions, the rig's dialogs and questions.
     void setPrompts(DriverPrompts *prompts, RigDialogPrompts *rigDialogs, RigPrompts *rigQuestions);
