@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 // The driver screen's controller over a scripted backend, location service and sound output, in
 // virtual time.
@@ -57,6 +58,22 @@ struct DriverShiftFixture
             clock->advance(100ms);
             QCoreApplication::processEvents();
         }
+    }
+
+    // The truck stops at the point, a fix a second, until the engine takes the crossing there
+    // (for ten seconds at most); the crossing's notice on the screen.
+    std::optional<CrossingNotice> stopAt(GeoPoint at)
+    {
+        std::optional<CrossingNotice> shown;
+        const QMetaObject::Connection noticed
+            = QObject::connect(screen.get(), &DriverScreenController::crossingNoticeShown,
+                               [&shown](const CrossingNotice &notice) { shown = notice; });
+        for (int fix = 0; fix < 10 && !shown; ++fix) {
+            positions->pushFix({at.lat, at.lng, 5, 0, clock->now()});
+            settle();
+        }
+        QObject::disconnect(noticed);
+        return shown;
     }
 
     void answerPosition(GeoPoint at)

@@ -1,9 +1,8 @@
+#include "core/app/driver_controller_services.h"
 #include "core/cmr/cmr_terminal_times_store.h"
-#include "core/driver/auto_crossing_handler.h"
 #include "core/driver/crossing_follow_ups.h"
-#include "core/driver/driver_screen_parts.h"
-#include "core/driver/location_hub_dispatcher.h"
-#include "core/driver/location_hub_view.h"
+#include "core/driver/driver_event_log.h"
+#include "core/geofence/corvane_geofence_service.h"
 #include "core/places/location_alias_registry.h"
 #include "core/places/terminal_suggestions_service.h"
 #include "driver_shift_fixture.h"
@@ -43,26 +42,68 @@ const QList<LocationFirm> kadeNoordFirms{
 // Where a shift is opened: no place is known there.
 const GeoPoint openRoad{51.80, 4.40};
 
+// The follow-ups of a crossing over the services the driver screen is built over, with its own
+// engine and event journal, in the situation the test sets: an open shift of the driver.
+struct FollowUpsBed
+{
+    explicit FollowUpsBed(AppRoot &root)
+        : services(ControllerServices::driverScreen(root))
+        , engine(services.engine)
+        , eventLog(services.engine.sender,
+                   [] {
+                       return DriverLogStamp{.companyId = u"acme"_s,
+                                             .driverId
+                                             = DriverShiftFixture::driverPhone.toString()};
+                   })
+        , followUps({eventLog, services.engine.sender, engine, services.suggestions,
+                     services.aliases, services.cmrTimes, services.cmrDrafts,
+                     services.engine.places, services.engine.clock},
+                    [this] { return situation; })
+    {
+    }
+
+    DriverScreenServices services;
+    CorvaneGeofenceService engine;
+    DriverEventLog eventLog;
+    CrossingFollowUps::Situation situation{
+        .shiftOpen = true,
+        .companyId = u"acme"_s,
+        .driverPhone = DriverShiftFixture::driverPhone.toString(),
+    };
+    CrossingFollowUps followUps;
+};
+
 } // namespace
 
-// What follows a crossing on the driver screen, over its controller with a scripted backend
-// and dialogs: the on-road events, the CMR visit times and their stop roles, the question
-// whether a name is a known place, and the place names offered afterwards.
+// What follows a crossing on the driver screen, with a scripted backend and dialogs: the
+// on-road events, the CMR visit times and their stop roles, the question whether a name is a
+// known place, and the place names offered afterwards; each step on its own, and the order of
+// the questions and the names the dialogs offer over the screen's controller.
 class TestCrossingFollowUps : public QObject
 {
     Q_OBJECT
 
     std::unique_ptr<DriverShiftFixture> m_fixture;
+    std::unique_ptr<FollowUpsBed> m_bed;
     ScriptedDriverPrompts *m_prompts = nullptr;
 
-    DriverScreenController &open() { return withPrompts(m_fixture->open()); }
+    // The follow-ups on their own, with the dialogs.
+    CrossingFollowUps &followUps()
+    {
+        m_fixture->root = m_fixture->setup.build();
+        m_bed = std::make_unique<FollowUpsBed>(*m_fixture->root);
+        m_prompts = new ScriptedDriverPrompts;
+        m_prompts->setParent(&m_bed->followUps);
+        m_bed->followUps.setPrompts(m_prompts);
+        return m_bed->followUps;
+    }
     // The screen with a shift opened on the road.
     DriverScreenController &start() { return withPrompts(m_fixture->startAt(openRoad)); }
     DriverScreenController &withPrompts(DriverScreenController &screen)
     {
         m_prompts = new ScriptedDriverPrompts;
         m_prompts->setParent(&screen);
-        screen.partsForTests().setPrompts(m_prompts);
+        screen.setPrompts(m_prompts, nullptr, nullptr);
         return screen;
     }
     [[nodiscard]] QStringList loggedTypes() const
@@ -80,6 +121,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_prompts = nullptr;
+        m_bed.reset();
         m_fixture.reset();
     }
 
@@ -102,14 +144,14 @@ private Q_SLOTS:
         QFETCH(bool, opened);
         QFETCH(bool, closed);
         QFETCH(QStringList, types);
-        DriverScreenController &screen = open();
+        CrossingFollowUps &followUps = this->followUps();
         TransitGateEffect effect;
         if (opened)
             effect.opened = OpenTransitSegment{u"Kade Noord"_s, leftAt};
         if (closed)
             effect.closed
                 = ClosedTransitSegment{u"Kade Noord"_s, u"Delta Terminal"_s, leftAt, arrivedAt};
-        QCoro::waitFor(screen.partsForTests().followUps().logTransitEffect(effect, u"51.9, 4.0"_s));
+        QCoro::waitFor(followUps.logTransitEffect(effect, u"51.9, 4.0"_s));
         QCOMPARE(loggedTypes(), types);
         for (const TerminalEvent &event : m_fixture->backend->loggedEvents()) {
             QCOMPARE(event.driverId, DriverShiftFixture::driverPhone.toString());
@@ -158,13 +200,14 @@ private Q_SLOTS:
     void aVisitIsStoredForTheCmr()
     {
         const QDateTime clockStart = m_fixture->clock->now().addSecs(-1800);
-        m_fixture->storeOpenShiftInside(u"Delta Terminal"_s);
-        DriverScreenController &screen = open();
-        QCoro::waitFor(screen.partsForTests().followUps().recordCmrTerminalTime(
-            GateDirection::in, u"delta_terminal"_s, u"Delta Terminal"_s));
+        CrossingFollowUps &followUps = this->followUps();
+        m_bed->situation.lastGateLocation = u"Delta Terminal"_s;
+        m_bed->situation.terminalStartedAt = clockStart;
+        QCoro::waitFor(followUps.recordCmrTerminalTime(GateDirection::in, u"delta_terminal"_s,
+                                                       u"Delta Terminal"_s));
         m_fixture->settle(20min);
-        QCoro::waitFor(screen.partsForTests().followUps().recordCmrTerminalTime(
-            GateDirection::out, u"delta_terminal"_s, u"Delta Terminal"_s));
+        QCoro::waitFor(followUps.recordCmrTerminalTime(GateDirection::out, u"delta_terminal"_s,
+                                                       u"Delta Terminal"_s));
         CmrTerminalTimesStore stored(*m_fixture->setup.preferences, *m_fixture->clock);
         stored.ensureLoaded(DriverShiftFixture::driverPhone.toString());
         const QList<CmrTerminalVisit> visits = stored.visits();
@@ -178,11 +221,10 @@ private Q_SLOTS:
     // shift, however the question ended, and again in the next shift.
     void aPlaceIsAskedAboutOncePerShift()
     {
-        DriverScreenController &screen = open();
+        CrossingFollowUps &followUps = this->followUps();
         for (const QString &name :
              {u"RWG"_s, u"Kade Noord"_s, u"Shell Botlek"_s, u"Moerdijk Parking"_s})
             m_fixture->root->placeSuggestions().remember(name);
-        CrossingFollowUps &followUps = screen.partsForTests().followUps();
 
         QCoro::waitFor(followUps.promptLocationAliasMerge(u"RW"_s));
         QVERIFY(m_prompts->aliasQuestions.isEmpty());
@@ -203,13 +245,12 @@ private Q_SLOTS:
     // "Different places" is remembered, so the pair is not proposed again.
     void differentPlacesAreRemembered()
     {
-        DriverScreenController &screen = open();
+        CrossingFollowUps &followUps = this->followUps();
         for (const QString &name :
              {u"RWG"_s, u"Kade Noord"_s, u"Shell Botlek"_s, u"Moerdijk Parking"_s})
             m_fixture->root->placeSuggestions().remember(name);
         m_prompts->aliasAnswers = {false};
-        QCoro::waitFor(
-            screen.partsForTests().followUps().promptLocationAliasMerge(u"RWG Terminal"_s));
+        QCoro::waitFor(followUps.promptLocationAliasMerge(u"RWG Terminal"_s));
         QCOMPARE(m_prompts->aliasQuestions.size(), 1);
         LocationAliasRegistry &aliases = m_fixture->root->locationAliases();
         QVERIFY(aliases.suggestDuplicates({u"RWG"_s}, {}, u"RWG Terminal"_s).isEmpty());
@@ -218,12 +259,11 @@ private Q_SLOTS:
     // While another question is open the merge question gives way.
     void theMergeQuestionGivesWayToAnOpenQuestion()
     {
-        DriverScreenController &screen = open();
+        CrossingFollowUps &followUps = this->followUps();
         for (const QString &name :
              {u"RWG"_s, u"Kade Noord"_s, u"Shell Botlek"_s, u"Moerdijk Parking"_s})
             m_fixture->root->placeSuggestions().remember(name);
         m_prompts->holdAliasQuestions = true;
-        CrossingFollowUps &followUps = screen.partsForTests().followUps();
         const Guarded<> first = followUps.promptLocationAliasMerge(u"RWG Terminal"_s);
         QVERIFY(followUps.questionOpen());
         bool refined = false;
@@ -240,27 +280,31 @@ private Q_SLOTS:
     // open, the merge question of the same crossing gives way and is not kept for later.
     void theRefinementQuestionComesFirst()
     {
-        DriverScreenController &screen = start();
+        // A terminal with an entry and an exit pin, half a kilometre along the road.
+        const GeoPoint rwgGate = offsetBy(openRoad, 0, 500);
+        m_fixture->backend->setGates(
+            {placePin(u"RWG Terminal"_s, GateRole::entry, rwgGate),
+             placePin(u"RWG Terminal"_s, GateRole::exit, offsetBy(rwgGate, 0, 300))});
+        m_fixture->storeOpenShiftAfter(GateDirection::out, u"Kade Noord"_s);
+        m_fixture->answerPosition(openRoad);
+        DriverScreenController &screen = withPrompts(m_fixture->open());
         for (const QString &name :
              {u"RWG"_s, u"Kade Noord"_s, u"Shell Botlek"_s, u"Moerdijk Parking"_s})
             m_fixture->root->placeSuggestions().remember(name);
         m_prompts->holdGatePointQuestions = true;
         m_prompts->holdAliasQuestions = true;
 
-        screen.partsForTests().autoCrossings().onGateCrossing({.direction = GateDirection::in,
-                                                               .label = u"RWG Terminal"_s,
-                                                               .lat = openRoad.lat,
-                                                               .lng = openRoad.lng,
-                                                               .locationId = u"rwg-terminal"_s,
-                                                               .gateRole = u"entry"_s});
+        const std::optional<CrossingNotice> entry = m_fixture->stopAt(rwgGate);
+        QVERIFY(entry);
+        QCOMPARE(entry->event.locationId, u"rwg-terminal"_s);
         m_fixture->settle();
 
         QCOMPARE(m_prompts->gatePointQuestions.size(), 1);
         QVERIFY(m_prompts->aliasQuestions.isEmpty());
-        QVERIFY(screen.partsForTests().followUps().questionOpen());
+        QVERIFY(screen.crossingQuestionOpen());
         Q_EMIT m_prompts->released();
         m_fixture->settle();
-        QVERIFY(!screen.partsForTests().followUps().questionOpen());
+        QVERIFY(!screen.crossingQuestionOpen());
         QVERIFY(m_prompts->aliasQuestions.isEmpty());
     }
 
@@ -281,13 +325,13 @@ private Q_SLOTS:
         m_fixture->backend->setLocationFirms(kadeNoordFirms);
         DriverScreenController &screen = start();
         QVERIFY(screen.shiftActive());
-        QCOMPARE(screen.partsForTests().followUps().locationFirms(), kadeNoordFirms);
+        QCOMPARE(screen.placeFirms(), kadeNoordFirms);
         if (laterReadFails)
             m_fixture->backend->failReads(ReadError{ReadFailure::noAnswer});
         m_prompts->arrivalExtras = {ArrivalMenuAction::queue};
         m_fixture->answerPosition(offsetBy(openRoad, 4000, 0));
 
-        screen.partsForTests().hubActions().handle(action);
+        screen.chooseHubAction(action);
         m_fixture->settle();
 
         QCOMPARE(m_prompts->placeQuestions.size(), 1);
@@ -302,9 +346,9 @@ private Q_SLOTS:
         GateDefinition kade = placePin(u"Kade Noord"_s, GateRole::entry, {51.95, 4.1});
         kade.name = u"Kade Noord"_s;
         m_fixture->backend->setGates({delta, kade});
-        DriverScreenController &screen = open();
-        const QStringList merged
-            = QCoro::waitFor(screen.partsForTests().followUps().refreshLocationSuggestions());
+        CrossingFollowUps &followUps = this->followUps();
+        QCoro::waitFor(m_bed->engine.reloadGates());
+        const QStringList merged = QCoro::waitFor(followUps.refreshLocationSuggestions());
         const QStringList known = m_fixture->root->placeSuggestions().knownDbNames();
         QVERIFY2(known.contains(u"Delta Terminal"_s) && known.contains(u"Kade Noord"_s),
                  qPrintable(known.join(u", ")));

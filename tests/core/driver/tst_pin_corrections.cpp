@@ -65,21 +65,6 @@ class TestPinCorrections : public QObject
         screen.chooseHubAction(action);
         m_fixture->settle();
     }
-    // The truck stops at the point with the engine tracking, a fix a second, until the engine
-    // has taken the crossing there.
-    std::optional<CrossingNotice> stopAt(DriverScreenController &screen, GeoPoint at)
-    {
-        std::optional<CrossingNotice> shown;
-        const QMetaObject::Connection noticed
-            = connect(&screen, &DriverScreenController::crossingNoticeShown,
-                      [&shown](const CrossingNotice &notice) { shown = notice; });
-        for (int fix = 0; fix < 10 && !shown; ++fix) {
-            m_fixture->positions->pushFix({at.lat, at.lng, 5, 0, m_fixture->clock->now()});
-            m_fixture->settle();
-        }
-        disconnect(noticed);
-        return shown;
-    }
     [[nodiscard]] QList<CmrTerminalVisit> cmrVisits() const
     {
         return m_fixture->root->cmrTerminalTimes().visits();
@@ -197,7 +182,7 @@ private Q_SLOTS:
         m_fixture->storeOpenShiftAfter(GateDirection::out, u"Kade Noord"_s);
         standAt(offsetBy(entryGate, 0, -500));
         DriverScreenController &screen = openStored();
-        const std::optional<CrossingNotice> entry = stopAt(screen, entryGate);
+        const std::optional<CrossingNotice> entry = m_fixture->stopAt(entryGate);
         QVERIFY(entry);
         QCOMPARE(entry->event.direction, GateDirection::in);
         QCOMPARE(entry->event.gateId, m_entryPin.gateId);
@@ -266,7 +251,7 @@ private Q_SLOTS:
                                    .onRoadFromLocation = u"Kade Noord"_s});
         standAt(offsetBy(entryGate, 0, -500));
         DriverScreenController &screen = openStored();
-        QVERIFY(stopAt(screen, entryGate));
+        QVERIFY(m_fixture->stopAt(entryGate));
         QVERIFY(!screen.routeDisplay().onRoadStartedAt);
         // Past the pause after the entry, where the hub takes the correction.
         m_fixture->settle(13s);
