@@ -3,6 +3,7 @@
 #include "auto_crossing_prompts.h"
 #include "core/auth/auth_session.h"
 #include "core/geofence/location_hub_action.h"
+#include "core/models/trips/live_driver_status.h"
 #include "driver_chrome_prefs.h"
 #include "driver_chrome_tiles.h"
 #include "driver_context_map_view.h"
@@ -14,6 +15,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <memory>
@@ -27,6 +29,7 @@ class RigDialogPrompts;
 class RigPrompts;
 struct CmrCaptureRequest;
 struct LocationHubInput;
+struct ShiftScene;
 
 // What the driver's work screen binds to, for the whole signed-in session: the title, the busy
 // flag of driver actions, the entries still waiting to be sent, the order of the control tiles,
@@ -53,9 +56,18 @@ public:
     [[nodiscard]] const AuthSession &session() const;
     [[nodiscard]] const QString &driverId() const;
     [[nodiscard]] const QString &activeCompanyId() const;
+    // The companies the driver worked for in this shift, whose days the daily report reads.
+    [[nodiscard]] const QStringList &shiftCompanyIds() const;
     // The driver's name, or "+" and the driver id without one; shown as written.
     [[nodiscard]] QString title() const;
     [[nodiscard]] bool shiftActive() const;
+    // The shift's own state as the screen keeps it: its start, the place the truck is inside,
+    // the destination, the stop being visited and the rig.
+    [[nodiscard]] const ShiftScene &scene() const;
+    // The geofence engine follows the truck's positions.
+    [[nodiscard]] bool trackingActive() const;
+    // The live status the trip keeps and pushes; none before the first.
+    [[nodiscard]] std::optional<LiveDriverStatus> tripStatus() const;
     // A driver action is being sent or the shift is being closed: the control tiles rest.
     [[nodiscard]] bool busy() const;
     [[nodiscard]] int pendingCount() const;
