@@ -97,6 +97,11 @@ const QString &DriverScreenController::activeCompanyId() const
     return m_parts->activeCompanyId();
 }
 
+const QStringList &DriverScreenController::shiftCompanyIds() const
+{
+    return m_parts->shiftCompanyIds();
+}
+
 bool DriverScreenController::busy() const
 {
     return m_parts->busy();
@@ -111,6 +116,21 @@ QString DriverScreenController::title() const
 bool DriverScreenController::shiftActive() const
 {
     return m_parts->scene().shiftActive;
+}
+
+const ShiftScene &DriverScreenController::scene() const
+{
+    return m_parts->scene();
+}
+
+bool DriverScreenController::trackingActive() const
+{
+    return m_parts->geofence().isTracking();
+}
+
+std::optional<LiveDriverStatus> DriverScreenController::tripStatus() const
+{
+    return m_parts->trip().status();
 }
 
 int DriverScreenController::pendingCount() const
@@ -386,16 +406,6 @@ DriverRouteModel::Situation DriverScreenController::routeSituation() const
         .destinationName = m_parts->scene().destinationName,
         .navigationTarget = navigationTarget(),
     };
-}
-
-const ShiftScene &DriverScreenController::scene() const
-{
-    return m_parts->scene();
-}
-
-bool DriverScreenController::trackingActive() const
-{
-    return m_parts->geofence().isTracking();
 }
 
 std::optional<QString> DriverScreenController::engineInsidePlace() const

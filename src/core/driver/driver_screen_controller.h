@@ -4,6 +4,7 @@
 #include "core/auth/auth_session.h"
 #include "core/geofence/location_hub_action.h"
 #include "core/models/places/location_firm.h"
+#include "core/models/trips/live_driver_status.h"
 #include "driver_chrome_prefs.h"
 #include "driver_chrome_tiles.h"
 #include "driver_context_map_view.h"
@@ -16,6 +17,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <memory>
@@ -55,9 +57,18 @@ public:
     [[nodiscard]] const AuthSession &session() const;
     [[nodiscard]] const QString &driverId() const;
     [[nodiscard]] const QString &activeCompanyId() const;
+    // The companies the driver worked for in this shift, whose days the daily report reads.
+    [[nodiscard]] const QStringList &shiftCompanyIds() const;
     // The driver's name, or "+" and the driver id without one; shown as written.
     [[nodiscard]] QString title() const;
     [[nodiscard]] bool shiftActive() const;
+    // The shift's own state as the screen keeps it: its start, the place the truck is inside,
+    // the destination, the stop being visited and the rig.
+    [[nodiscard]] const ShiftScene &scene() const;
+    // The geofence engine follows the truck's positions.
+    [[nodiscard]] bool trackingActive() const;
+    // The live status the trip keeps and pushes; none before the first.
+    [[nodiscard]] std::optional<LiveDriverStatus> tripStatus() const;
     // A driver action is being sent or the shift is being closed: the control tiles rest.
     [[nodiscard]] bool busy() const;
     [[nodiscard]] int pendingCount() const;
@@ -128,11 +139,6 @@ public:
     // Where the navigation action heads for; none without a place.
     [[nodiscard]] std::optional<NavigationTarget> navigationTarget() const;
 
-    // The shift's own state: whether it is open and since when, the place the truck is inside
-    // with its position, the destination and the rig.
-    [[nodiscard]] const ShiftScene &scene() const;
-    // The engine tracks the truck's position.
-    [[nodiscard]] bool trackingActive() const;
     // The place the engine holds the truck inside, by its shown name; none while outside.
     [[nodiscard]] std::optional<QString> engineInsidePlace() const;
 

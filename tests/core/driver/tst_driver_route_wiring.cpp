@@ -1,13 +1,9 @@
 #include "claims_token.h"
 #include "core/app/app_root.h"
 #include "core/app/driver_controller_services.h"
-#include "core/driver/day_counters_refresher.h"
 #include "core/driver/driver_screen_controller.h"
-#include "core/driver/driver_screen_parts.h"
 #include "core/driver/driver_state_storage.h"
 #include "core/driver/location_hub_view.h"
-#include "core/driver/planned_route_controller.h"
-#include "core/driver/traffic_jam_reporter.h"
 #include "core/models/common/json_fields.h"
 #include "core/places/location_alias_registry.h"
 #include "core/places/terminal_suggestions_service.h"
@@ -17,6 +13,7 @@
 #include "test_root.h"
 #include "virtual_clock.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -151,7 +148,7 @@ class TestDriverRouteWiring : public QObject
             session, ControllerServices::driverScreen(*m_root));
         m_prompts = new ScriptedDriverPrompts;
         m_prompts->setParent(m_screen.get());
-        m_screen->partsForTests().setPrompts(m_prompts);
+        m_screen->setPrompts(m_prompts, nullptr, nullptr);
         settle();
         return *m_screen;
     }
@@ -233,8 +230,7 @@ private Q_SLOTS:
         for (const QString &name :
              {u"RWG"_s, u"Shell Botlek"_s, u"Moerdijk Parking"_s, u"Waalhaven Depot"_s})
             suggestions.remember(name);
-        PlannedRouteController &plannedRoute = screen.partsForTests().route();
-        QCOMPARE(plannedRoute.stops().size(), route.size());
+        QCOMPARE(screen.routeDisplay().stops.size(), route.size());
         // What the place picker offered.
         const PlacePickLists offered{
             .visitedNames = suggestions.memoryNames(),
@@ -247,13 +243,13 @@ private Q_SLOTS:
                        .firmName = u"North Sea Reefer Repair"_s}},
         };
 
-        auto adding = plannedRoute.addStopAhead(pick, offered);
+        auto adding = screen.routeModel().addStopAhead(pick, offered);
         const bool stored = QCoro::waitFor(adding);
         settle();
 
         QCOMPARE(stored, added);
         QCOMPARE(m_backend->profiles, profiles);
-        QCOMPARE(plannedRoute.stops().size(), route.size() + (added ? 1 : 0));
+        QCOMPARE(screen.routeDisplay().stops.size(), route.size() + (added ? 1 : 0));
         QStringList asked;
         for (const auto &[name, offers] : std::as_const(m_prompts->aliasQuestions))
             asked << name + u": "_s + offers.join(u", "_s);
@@ -287,10 +283,16 @@ private Q_SLOTS:
             };
         }
         DriverScreenController &screen = open(true);
-        QCOMPARE(screen.partsForTests().route().stops().size(), 2);
+        QCOMPARE(screen.routeDisplay().stops.size(), 2);
 
-        auto counting = screen.partsForTests().dayCounters().refresh(true);
-        QCoro::waitFor(counting);
+        // The driver's reload counts the day again.
+        QSignalSpy reloaded(&screen, &DriverScreenController::reloaded);
+        QSignalSpy failed(&screen, &DriverScreenController::reloadFailed);
+        screen.softReload();
+        QVERIFY(QTest::qWaitFor([&] {
+            settle(100ms);
+            return reloaded.size() + failed.size() == 1;
+        }));
 
         QCOMPARE(screen.locationHubInput().etaMinutes, std::optional<int>(eta));
     }
@@ -301,12 +303,12 @@ private Q_SLOTS:
     {
         m_backend->addStopAt(u"Bravo Terminal"_s);
         DriverScreenController &screen = open(true);
-        QCOMPARE(screen.partsForTests().scene().destinationName, u"Bravo Terminal"_s);
+        QCOMPARE(screen.routeDisplay().destinationName, u"Bravo Terminal"_s);
         m_positions->enqueueAnswer(
             {PositionFix{roadPoint.lat, roadPoint.lng, 5, 0, m_clock->now()}});
 
-        auto reporting = screen.partsForTests().trafficJams().report();
-        QCoro::waitFor(reporting);
+        screen.reportTrafficJam();
+        settle();
 
         QCOMPARE(m_backend->jams.size(), 1);
         QCOMPARE(m_backend->jams.first().locationName, u"Bravo Terminal"_s);

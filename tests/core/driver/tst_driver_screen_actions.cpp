@@ -1,15 +1,15 @@
-#include "core/driver/driver_scene_state.h"
+#include "core/driver/driver_gate_model.h"
 #include "core/driver/driver_screen_controller.h"
-#include "core/driver/driver_screen_parts.h"
-#include "core/driver/location_hub_dispatcher.h"
 #include "core/driver/location_hub_view.h"
-#include "core/driver/terminal_stage_marker.h"
+#include "core/driver/planned_route_sheet_model.h"
+#include "core/driver/shift_scene.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/places/gate_loader.h"
 #include "driver_shift_fixture.h"
 #include "scripted_driver_prompts.h"
 #include "scripted_http_server.h"
 #include "scripted_shift.h"
+#include "services/queued/queued_data_sender.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -35,6 +35,7 @@ class TestDriverScreenActions : public QObject
 
     std::unique_ptr<DriverShiftFixture> m_fixture;
     ScriptedDriverPrompts *m_prompts = nullptr;
+    std::unique_ptr<PlannedRouteSheetModel> m_sheet;
 
     DriverScreenController &open(bool inside)
     {
@@ -46,9 +47,22 @@ class TestDriverScreenActions : public QObject
     {
         m_prompts = new ScriptedDriverPrompts;
         m_prompts->setParent(&screen);
-        screen.partsForTests().setPrompts(m_prompts);
-        QCoro::waitFor(screen.partsForTests().geofence().reloadGates());
+        screen.setPrompts(m_prompts, nullptr, nullptr);
         return screen;
+    }
+    // The route sheet's stage button, as the driver taps it.
+    Guarded<> markStage(const DriverScreenController &screen, TerminalPhase phase)
+    {
+        AppRoot &root = *m_fixture->root;
+        m_sheet = std::make_unique<PlannedRouteSheetModel>(
+            PlannedRouteSheetModel::Services{root.dataSender(), root.places(), *m_fixture->clock,
+                                             root.driverSounds(), root.placeSuggestions()},
+            screen.routeModel().sheetArguments());
+        return m_sheet->markStage(phase);
+    }
+    [[nodiscard]] static LocationHubGateState gateOf(const DriverScreenController &screen)
+    {
+        return screen.gateModel().state(true);
     }
     [[nodiscard]] QList<TerminalEvent> eventsOf(const QString &type) const
     {
@@ -68,6 +82,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_prompts = nullptr;
+        m_sheet.reset();
         m_fixture.reset();
     }
 
@@ -97,7 +112,8 @@ private Q_SLOTS:
             m_fixture->positions->enqueueAnswer({std::nullopt, 13s});
         const qsizetype pushedBefore = m_fixture->backend->pushedStatuses().size();
 
-        auto marking = screen.partsForTests().terminalStage().mark(TerminalPhase::parking);
+        auto marking = markStage(screen, TerminalPhase::parking);
+        QCOMPARE(m_sheet->offersTerminalStage(), inside);
         m_fixture->settle(14s);
         QCoro::waitFor(std::move(marking));
 
@@ -120,14 +136,13 @@ private Q_SLOTS:
     {
         DriverScreenController &screen = open(true);
         m_fixture->answerPosition(deltaEntry);
-        QCoro::waitFor(screen.partsForTests().terminalStage().mark(TerminalPhase::office));
-        QCOMPARE(screen.partsForTests().gates().terminalPhase(), TerminalPhase::office);
+        QCoro::waitFor(markStage(screen, TerminalPhase::office));
+        QCOMPARE(screen.locationHubInput().phase, TerminalPhase::office);
 
         m_fixture->answerPosition(offsetBy(deltaEntry, 0, 400));
-        screen.partsForTests().hubActions().handle(LocationHubAction::gateOut);
-        QTRY_COMPARE(screen.partsForTests().gates().lastDirection(),
-                     std::optional(GateDirection::out));
-        QCOMPARE(screen.partsForTests().gates().terminalPhase(), TerminalPhase::general);
+        screen.chooseHubAction(LocationHubAction::gateOut);
+        QTRY_COMPARE(gateOf(screen).gateAction, std::optional(GateDirection::out));
+        QCOMPARE(screen.locationHubInput().phase, TerminalPhase::general);
     }
 
     // A shift opened on the road, a visit the driver taps in and out of: the trip is counted
@@ -145,11 +160,11 @@ private Q_SLOTS:
         // Each tap waits out the guard that follows the one before.
         const auto waitedOut = GateActionsController::uiCooldown + 1s;
         m_fixture->answerPosition(deltaEntry);
-        screen.partsForTests().hubActions().handle(LocationHubAction::gateIn);
+        screen.chooseHubAction(LocationHubAction::gateIn);
         m_fixture->settle(waitedOut);
-        QCOMPARE(screen.partsForTests().gates().lastDirection(), std::optional(GateDirection::in));
+        QCOMPARE(gateOf(screen).gateAction, std::optional(GateDirection::in));
         m_fixture->answerPosition(offsetBy(deltaEntry, 0, 400));
-        screen.partsForTests().hubActions().handle(LocationHubAction::gateOut);
+        screen.chooseHubAction(LocationHubAction::gateOut);
         m_fixture->settle(3s);
 
         QCOMPARE(eventsOf(u"📤 РУЧНИЙ ВИЇЗД"_s).size(), 1);
@@ -159,13 +174,13 @@ private Q_SLOTS:
         m_fixture->backend->failReads(ReadError{ReadFailure::noAnswer, 0, u"offline"_s});
         m_fixture->settle(waitedOut);
         m_fixture->answerPosition(deltaEntry);
-        screen.partsForTests().hubActions().handle(LocationHubAction::gateIn);
+        screen.chooseHubAction(LocationHubAction::gateIn);
         m_fixture->settle(waitedOut);
-        QCOMPARE(screen.partsForTests().gates().lastDirection(), std::optional(GateDirection::in));
+        QCOMPARE(gateOf(screen).gateAction, std::optional(GateDirection::in));
         m_fixture->answerPosition(offsetBy(deltaEntry, 0, 400));
-        screen.partsForTests().hubActions().handle(LocationHubAction::gateOut);
+        screen.chooseHubAction(LocationHubAction::gateOut);
         m_fixture->settle(3s);
-        QCOMPARE(screen.partsForTests().gates().lastDirection(), std::optional(GateDirection::out));
+        QCOMPARE(gateOf(screen).gateAction, std::optional(GateDirection::out));
         QCOMPARE(screen.statusBarInput().tripsCount, std::optional(1));
     }
 
@@ -176,16 +191,16 @@ private Q_SLOTS:
         DriverScreenController &screen
             = withPrompts(m_fixture->startAt(offsetBy(deltaEntry, 3000, 0)));
         QVERIFY(screen.shiftActive());
-        QCOMPARE(screen.partsForTests().gates().lastDirection(), std::optional(GateDirection::out));
+        QCOMPARE(gateOf(screen).gateAction, std::optional(GateDirection::out));
         m_prompts->arrivalExtras = {ArrivalMenuAction::queue};
         m_fixture->answerPosition(deltaEntry);
 
-        screen.partsForTests().hubActions().handle(LocationHubAction::arrivalMenu);
+        screen.chooseHubAction(LocationHubAction::arrivalMenu);
 
         QTRY_COMPARE(eventsOf(u"📍 СТАВ У ЧЕРГУ"_s).size(), 1);
         QCOMPARE(m_prompts->arrivalExtrasShown, 1);
-        QCOMPARE(screen.partsForTests().gates().lastDirection(), std::optional(GateDirection::in));
-        QCOMPARE(screen.partsForTests().gates().lastGateLocation(), deltaTerminal);
+        QCOMPARE(gateOf(screen).gateAction, std::optional(GateDirection::in));
+        QCOMPARE(gateOf(screen).locationName, deltaTerminal);
         QCOMPARE(m_fixture->storedGate().gateAction, std::optional(GateDirection::in));
         QVERIFY(m_fixture->backend->createdPoints().isEmpty());
         QVERIFY(screen.chromeState().canUndo);
@@ -224,7 +239,7 @@ private Q_SLOTS:
             = {LocationPickResult{.name = u"Kade Noord"_s, .locationId = u"kade-noord"_s}};
         m_fixture->answerPosition(at);
 
-        screen.partsForTests().hubActions().handle(LocationHubAction::gateIn);
+        screen.chooseHubAction(LocationHubAction::gateIn);
         m_fixture->settle();
         QCOMPARE(m_prompts->placeQuestions.size(), 1);
         QVERIFY(m_prompts->placeQuestions.first().gpsAddress.isEmpty());
@@ -236,11 +251,11 @@ private Q_SLOTS:
         Q_EMIT m_prompts->released();
         m_fixture->settle();
 
-        QCOMPARE(screen.partsForTests().gates().lastGateLocation(), u"Kade Noord"_s);
+        QCOMPARE(gateOf(screen).locationName, u"Kade Noord"_s);
         const QList<TerminalEvent> entries = eventsOf(u"📥 РУЧНИЙ В'ЇЗД"_s);
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries.first().addressGps, u"Maasvlakte"_s);
-        QCOMPARE(screen.partsForTests().sceneState().place().insideName, u"Maasvlakte"_s);
+        QCOMPARE(screen.scene().insideName, u"Maasvlakte"_s);
     }
 
     // A soft reload reads the pins again and keeps the shift as it was; while the shift is
@@ -259,8 +274,8 @@ private Q_SLOTS:
         QFETCH(bool, pinsFail);
         DriverScreenController &screen = open(shiftOpen);
         QCOMPARE(screen.shiftActive(), shiftOpen);
-        const std::optional<QDateTime> startedAt = screen.partsForTests().scene().shiftStartedAt;
-        const QString place = screen.partsForTests().gates().lastGateLocation();
+        const std::optional<QDateTime> startedAt = screen.scene().shiftStartedAt;
+        const QString place = gateOf(screen).locationName;
         m_fixture->settle();
         const qsizetype pushedBefore = m_fixture->backend->pushedStatuses().size();
         if (pinsFail)
@@ -274,8 +289,8 @@ private Q_SLOTS:
         QTRY_COMPARE(done.size() + failed.size(), 1);
         QCOMPARE(failed.size(), pinsFail ? 1 : 0);
         QCOMPARE(screen.shiftActive(), shiftOpen);
-        QCOMPARE(screen.partsForTests().scene().shiftStartedAt, startedAt);
-        QCOMPARE(screen.partsForTests().gates().lastGateLocation(), place);
+        QCOMPARE(screen.scene().shiftStartedAt, startedAt);
+        QCOMPARE(gateOf(screen).locationName, place);
         QCOMPARE(m_fixture->storedShift().has_value() && m_fixture->storedShift()->shiftActive,
                  shiftOpen);
         m_fixture->settle(2s);

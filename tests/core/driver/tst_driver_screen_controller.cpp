@@ -2,18 +2,20 @@
 #include "core/app/driver_controller_services.h"
 #include "core/driver/auto_crossing_handler.h"
 #include "core/driver/driver_busy_state.h"
-#include "core/driver/driver_scene_state.h"
+#include "core/driver/driver_gate_model.h"
 #include "core/driver/driver_screen_controller.h"
-#include "core/driver/driver_screen_parts.h"
 #include "core/driver/driver_sound_cue.h"
 #include "core/driver/driver_state_storage.h"
 #include "core/driver/driver_status_bar_view.h"
-#include "core/driver/shift_closer.h"
-#include "core/geofence/gate_actions_controller.h"
-#include "core/trips/trip_controller.h"
+#include "core/driver/location_hub_view.h"
+#include "core/driver/shift_scene.h"
 #include "core/vehicles/vehicle_registry_service.h"
+#include "driver_shift_fixture.h"
 #include "recording_sound_output.h"
 #include "scripted_data_sender.h"
+#include "scripted_driver_prompts.h"
+#include "scripted_rig_prompts.h"
+#include "scripted_shift.h"
 #include "services/queued/queued_data_sender.h"
 #include "test_root.h"
 #include "virtual_clock.h"
@@ -68,6 +70,16 @@ struct ControllerFixture
     }
 };
 
+// Fixes of a truck at the point, one a second, each taken with the work it wakes.
+void standAt(DriverShiftFixture &day, GeoPoint at, int fixes, double speed)
+{
+    for (int fix = 0; fix < fixes; ++fix) {
+        day.settle();
+        day.positions->pushFix(PositionFix{at.lat, at.lng, 5, speed, day.clock->now()});
+        QCoreApplication::processEvents();
+    }
+}
+
 } // namespace
 
 // The driver screen's state without its widgets: the busy flag and its watchdog, the texts it
@@ -91,10 +103,17 @@ private Q_SLOTS:
         ControllerFixture fixture;
         fixture.setup.dataSender = std::make_shared<UnitLookupDown>();
         const auto state = fixture.start();
-        VehicleRegistryService &registry = state->partsForTests().trip().registry();
+        // The truck dialog of a trip's start is handed the registry; the driver cancels it.
+        ScriptedRigDialogPrompts dialogs;
+        ScriptedRigPrompts questions;
+        state->setPrompts(nullptr, &dialogs, &questions);
+        state->toggleTrip();
+        QCOMPARE(dialogs.vehicleAsks.size(), 1);
+        VehicleRegistryService *const registry = dialogs.vehicleAsks.first().registry;
+        QVERIFY(registry);
 
         const std::optional<VehicleUnit> truck = QCoro::waitFor(
-            registry.resolveUnit(state->activeCompanyId(), u"bx 402 k"_s, VehicleType::truck));
+            registry->resolveUnit(state->activeCompanyId(), u"bx 402 k"_s, VehicleType::truck));
 
         QVERIFY(truck);
         QCOMPARE(truck->unitId, u"legacy_truck_BX-402-K_T12"_s);
@@ -105,31 +124,56 @@ private Q_SLOTS:
     {
         ControllerFixture fixture;
         const auto state = fixture.start();
-        QCOMPARE(state->partsForTests().shiftCompanyIds(), QStringList{u"acme"_s});
+        QCOMPARE(state->shiftCompanyIds(), QStringList{u"acme"_s});
     }
 
     // A watchdog armed twice fires once, twenty seconds after the second arming; a busy flag
     // released by hand leaves nothing to fire.
     void theBusyWatchdogCountsFromTheLastArming()
     {
-        ControllerFixture fixture;
-        const auto state = fixture.start();
-        QSignalSpy changes(state.get(), &DriverScreenController::changed);
+        VirtualClock clock;
+        DriverBusyState busy(clock, [] { return DriverLogStamp{}; });
+        QSignalSpy changes(&busy, &DriverBusyState::changed);
 
-        state->partsForTests().busyState().setSendingLog(true);
-        fixture.clock->advance(10s);
-        state->partsForTests().busyState().setSendingLog(true);
-        fixture.clock->advance(19s);
-        QVERIFY(state->busy());
-        fixture.clock->advance(1s);
-        QVERIFY(!state->busy());
+        busy.setSendingLog(true);
+        clock.advance(10s);
+        busy.setSendingLog(true);
+        clock.advance(19s);
+        QVERIFY(busy.isSendingLog());
+        clock.advance(1s);
+        QVERIFY(!busy.isSendingLog());
         QCOMPARE(changes.count(), 2);
 
-        state->partsForTests().busyState().setSendingLog(true);
-        state->partsForTests().busyState().setSendingLog(false);
-        fixture.clock->advance(30s);
-        QVERIFY(!state->busy());
+        busy.setSendingLog(true);
+        busy.setSendingLog(false);
+        clock.advance(30s);
+        QVERIFY(!busy.isSendingLog());
         QCOMPARE(changes.count(), 4);
+    }
+
+    // A driver action stuck past the watchdog's limit does not hold the screen: the gate pin's
+    // adjustment waits longer for a precise position than the watchdog lets the flag stand.
+    void aStuckDriverActionIsReleasedByTheWatchdog()
+    {
+        DriverShiftFixture day;
+        day.storeOpenShiftInside(u"Delta Terminal"_s);
+        DriverScreenController &state = day.open();
+        ScriptedDriverPrompts prompts;
+        prompts.arrivalExtras = {ArrivalMenuAction::adjustGate};
+        state.setPrompts(&prompts, nullptr, nullptr);
+        QSignalSpy changes(&state, &DriverScreenController::changed);
+
+        state.chooseHubAction(LocationHubAction::arrivalMenu);
+        QCOMPARE(prompts.arrivalExtrasShown, 1);
+        QVERIFY(state.busy());
+        QVERIFY(state.chromeState().screenBusy);
+        day.settle(DriverBusyState::sendingLogWatchdog - 1s);
+        QVERIFY(state.busy());
+        changes.clear();
+        day.settle(1s);
+        QVERIFY(!state.busy());
+        QVERIFY(!changes.isEmpty());
+        state.setPrompts(nullptr, nullptr, nullptr);
     }
 
     // Crossings the backend did not take wait in the queue: the screen shows how many at its
@@ -173,13 +217,19 @@ private Q_SLOTS:
     // of the screen.
     void aClosingShiftClosesTheShiftMenu()
     {
-        ControllerFixture fixture;
-        const auto state = fixture.start();
-        state->partsForTests().shiftCloser().setFinishing(true);
-        QVERIFY(state->shiftMenu().isEmpty());
-        QVERIFY(!state->chromeState().screenBusy);
-        state->partsForTests().shiftCloser().setFinishing(false);
-        QVERIFY(!state->shiftMenu().isEmpty());
+        DriverShiftFixture day;
+        DriverScreenController &state = day.startAt(DriverShiftFixture::deltaGate);
+        QVERIFY(state.shiftActive());
+        // No position comes: the close waits for one behind the closed screen.
+        state.finishShift();
+        QVERIFY(!state.shiftActive());
+        QVERIFY(state.shiftMenu().isEmpty());
+        QVERIFY(!state.chromeState().screenBusy);
+        QVERIFY(QTest::qWaitFor([&] {
+            day.settle(std::chrono::milliseconds(100));
+            return !state.shiftMenu().isEmpty();
+        }));
+        QCOMPARE(day.eventsOf(u"SHIFT_END"_s), 1);
     }
 
     void elapsedTimeReadsInMinutesThenHours_data()
@@ -209,13 +259,12 @@ private Q_SLOTS:
             *fixture.setup.preferences, controllerDriverPhone,
             {.gateAction = GateDirection::in, .location = u"Delta"_s});
         const auto state = fixture.start();
-        QCOMPARE(state->partsForTests().gates().lastDirection(), std::optional(GateDirection::in));
+        QCOMPARE(state->gateModel().state(true).gateAction, std::optional(GateDirection::in));
         QCOMPARE(state->terminalElapsedLabel(), std::nullopt);
 
         QCoreApplication::processEvents();
 
-        QCOMPARE(state->partsForTests().gates().terminalStartedAt(),
-                 std::optional(fixture.clock->now()));
+        QCOMPARE(state->routeDisplay().terminalStartedAt, std::optional(fixture.clock->now()));
         fixture.clock->advance(7min);
         QCOMPARE(state->statusBarInput().elapsedLabel, std::optional(u"7 хв"_s));
     }
@@ -233,7 +282,10 @@ private Q_SLOTS:
              .onRoadFromLocation = u"Delta"_s});
         const auto state = fixture.start();
         QCoreApplication::processEvents();
-        QVERIFY(state->partsForTests().gates().chipShowsOnRoad());
+        // The location hub still shows the drive.
+        QCOMPARE(state->locationHubInput().zoneLabel, u"🛣 Дорога"_s);
+        QCOMPARE(state->routeDisplay().onRoadStartedAt,
+                 std::optional(fixture.clock->now().addSecs(-10 * 60LL)));
 
         const DriverStatusBarInput input = state->statusBarInput();
         QVERIFY(!input.shiftOpen);
@@ -246,42 +298,50 @@ private Q_SLOTS:
     // stored with the gate and driver records for a restart.
     void aCrossingIsHeardAndStored()
     {
-        ControllerFixture fixture;
-        const auto state = fixture.start();
-        const auto crossAt = [&state](GateDirection direction) {
-            state->partsForTests().geofence().commitAskedGateRole(
-                {.direction = direction,
-                 .locationName = u"Delta Terminal"_s,
-                 .lat = 51.95,
-                 .lng = 4.05,
-                 .gateId = u"g-1"_s});
-        };
+        DriverShiftFixture day;
+        const GeoPoint entry = DriverShiftFixture::deltaGate;
+        const GeoPoint exitPin = offsetBy(entry, 0, 450);
+        day.backend->setGates({placePin(u"Delta Terminal"_s, GateRole::entry, entry),
+                               placePin(u"Delta Terminal"_s, GateRole::exit, exitPin)});
+        DriverScreenController &state = day.startAt(offsetBy(entry, 0, -300));
+        QVERIFY(state.shiftActive());
+        QSignalSpy notices(&state, &DriverScreenController::crossingNoticeShown);
+        const qsizetype soundsBefore = day.sounds->played.size();
         const auto cue = [](DriverSound sound) {
             return DriverSoundCue::wav(DriverSoundCue::tonesFor(sound));
         };
-        PreferenceStore &store = *fixture.setup.preferences;
+        PreferenceStore &store = *day.setup.preferences;
+        const QString driver = DriverShiftFixture::driverPhone.toString();
 
-        crossAt(GateDirection::in);
-        QCOMPARE(state->partsForTests().sceneState().place(),
-                 (DriverPlace{.inside = GeoPoint{51.95, 4.05}, .insideName = u"Delta Terminal"_s}));
-        std::optional<GatePersistedState> gate
-            = DriverStateStorage::loadGateState(store, controllerDriverPhone);
+        const GeoPoint stop = offsetBy(entry, 0, 3);
+        standAt(day, stop, 8, 0);
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().first().value<CrossingNotice>().event.direction,
+                 GateDirection::in);
+        QCOMPARE(state.scene().insideName, u"Delta Terminal"_s);
+        QCOMPARE(state.scene().insideLat, std::optional(stop.lat));
+        QCOMPARE(state.scene().insideLng, std::optional(stop.lng));
+        QCOMPARE(state.locationHubInput().currentType, LocationType::terminal);
+        std::optional<GatePersistedState> gate = DriverStateStorage::loadGateState(store, driver);
         QVERIFY(gate);
         QCOMPARE(gate->gateAction, std::optional(GateDirection::in));
-        QCOMPARE(gate->lat, std::optional(51.95));
-        QCOMPARE(gate->lng, std::optional(4.05));
+        QCOMPARE(gate->lat, std::optional(stop.lat));
+        QCOMPARE(gate->lng, std::optional(stop.lng));
         QCOMPARE(gate->insideName, u"Delta Terminal"_s);
-        QCOMPARE(DriverStateStorage::load(store, controllerDriverPhone)->lastGateLocation,
-                 u"Delta Terminal"_s);
+        QCOMPARE(DriverStateStorage::load(store, driver)->lastGateLocation, u"Delta Terminal"_s);
 
-        crossAt(GateDirection::out);
-        gate = DriverStateStorage::loadGateState(store, controllerDriverPhone);
+        standAt(day, offsetBy(exitPin, 0, 3), 10, 0);
+        QCOMPARE(notices.size(), 2);
+        const GateCrossingUiEvent exit = notices.last().first().value<CrossingNotice>().event;
+        QCOMPARE(exit.direction, GateDirection::out);
+        gate = DriverStateStorage::loadGateState(store, driver);
         QCOMPARE(gate->gateAction, std::optional(GateDirection::out));
         QCOMPARE(gate->lat, std::nullopt);
-        QCOMPARE(gate->lastAutoOutGateId, u"g-1"_s);
-        QCOMPARE(DriverStateStorage::load(store, controllerDriverPhone)->lastGateAction,
+        QCOMPARE(exit.gateId, placePin(u"Delta Terminal"_s, GateRole::exit, exitPin).gateId);
+        QCOMPARE(gate->lastAutoOutGateId, exit.gateId);
+        QCOMPARE(DriverStateStorage::load(store, driver)->lastGateAction,
                  std::optional(GateDirection::out));
-        QCOMPARE(fixture.sounds->played,
+        QCOMPARE(day.sounds->played.mid(soundsBefore),
                  QByteArrayList({cue(DriverSound::gateIn), cue(DriverSound::gateOut)}));
     }
 };

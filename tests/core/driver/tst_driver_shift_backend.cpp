@@ -1,11 +1,8 @@
 #include "core/app/app_root.h"
 #include "core/app/driver_controller_services.h"
-#include "core/driver/break_controller.h"
+#include "core/driver/driver_gate_model.h"
 #include "core/driver/driver_screen_controller.h"
-#include "core/driver/driver_screen_parts.h"
 #include "core/driver/driver_state_storage.h"
-#include "core/driver/location_hub_dispatcher.h"
-#include "core/geofence/corvane_geofence_service.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "core/places/gate_loader.h"
 #include "local_backend.h"
@@ -177,12 +174,11 @@ private Q_SLOTS:
 
         DriverScreenController &resumed = open();
         answerPosition(shiftRoadPoint);
-        QVERIFY(
-            settleUntil([&resumed] { return resumed.partsForTests().geofence().isTracking(); }));
+        QVERIFY(settleUntil([&resumed] { return resumed.trackingActive(); }));
         settle(2s);
 
         QVERIFY(resumed.shiftActive());
-        QCOMPARE(resumed.partsForTests().gates().lastDirection(), std::optional(GateDirection::in));
+        QCOMPARE(resumed.gateModel().state(true).gateAction, std::optional(GateDirection::in));
         QCOMPARE(logRows(u"SHIFT_START"_s), 1);
     }
 
@@ -196,9 +192,9 @@ private Q_SLOTS:
         QVERIFY(startOnTheRoad());
         ScriptedDriverPrompts prompts;
         prompts.places = {LocationPickResult{.name = u"Waalhaven Depot Noord"_s}};
-        m_screen->partsForTests().setPrompts(&prompts);
+        m_screen->setPrompts(&prompts, nullptr, nullptr);
         answerPosition(shiftRoadPoint);
-        m_screen->partsForTests().hubActions().handle(LocationHubAction::gateIn);
+        m_screen->chooseHubAction(LocationHubAction::gateIn);
 
         const QString key = GateLoader::slug(u"Waalhaven Depot Noord"_s);
         QVERIFY(settleUntil([&] {
@@ -211,8 +207,7 @@ private Q_SLOTS:
                 == 1;
         }));
         QCOMPARE(prompts.placeQuestions.size(), 1);
-        QCOMPARE(m_screen->partsForTests().gates().lastDirection(),
-                 std::optional(GateDirection::in));
+        QCOMPARE(m_screen->gateModel().state(true).gateAction, std::optional(GateDirection::in));
         // The first visit of the place asks what its point is, and leaves a crossing sample.
         QVERIFY(settleUntil([&] { return !prompts.gatePointQuestions.isEmpty(); }));
         QCOMPARE(prompts.gatePointQuestions.first().trigger, RefinementTrigger::firstVisit);
@@ -222,7 +217,7 @@ private Q_SLOTS:
                        u"SELECT count(*) FROM terminal_samples WHERE location_id = '%1'"_s.arg(key))
                 == 1;
         }));
-        m_screen->partsForTests().setPrompts(nullptr);
+        m_screen->setPrompts(nullptr, nullptr, nullptr);
     }
 
     // A break starts where the truck stands and ends by itself once the truck moved 45 m by
@@ -233,14 +228,14 @@ private Q_SLOTS:
         answerPosition(shiftRoadPoint);
         m_screen->togglePause();
         QVERIFY(settleUntil([this] { return logRows(u"☕ BREAK_START"_s) == 1; }, 1s));
-        QVERIFY(m_screen->partsForTests().breaks().running());
+        QVERIFY(m_screen->chromeState().paused);
 
         // The check asks for the position at 8 s and waits for it.
         settle(8100ms);
         const GeoPoint moved = offsetBy(shiftRoadPoint, 45, 0);
         m_positions->pushFix(PositionFix{moved.lat, moved.lng, 5, 0, m_clock->now()});
         settle(1s);
-        QVERIFY(!m_screen->partsForTests().breaks().running());
+        QVERIFY(!m_screen->chromeState().paused);
         QVERIFY(settleUntil([this] { return logRows(u"▶️ BREAK_END"_s) == 1; }, 1s));
         QCOMPARE(logRows(u"☕ BREAK_START"_s), 1);
     }

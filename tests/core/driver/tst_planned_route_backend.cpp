@@ -1,19 +1,18 @@
 #include "core/app/app_root.h"
 #include "core/app/driver_controller_services.h"
-#include "core/driver/auto_crossing_handler.h"
-#include "core/driver/driver_busy_state.h"
+#include "core/driver/driver_gate_model.h"
 #include "core/driver/driver_screen_controller.h"
-#include "core/driver/driver_screen_parts.h"
-#include "core/driver/planned_route_controller.h"
+#include "core/driver/location_hub_view.h"
 #include "core/driver/planned_route_sheet_model.h"
-#include "core/geofence/gate_actions_controller.h"
+#include "core/driver/shift_scene.h"
 #include "core/place_services/manual_gate_dialog_model.h"
 #include "core/place_services/place_pick_lists_loader.h"
 #include "core/places/terminal_suggestions_service.h"
 #include "core/trips/route_progress_math.h"
-#include "core/trips/trip_controller.h"
 #include "local_backend.h"
 #include "scripted_position_source.h"
+#include "scripted_rig_prompts.h"
+#include "scripted_shift.h"
 #include "services/queued/queued_data_sender.h"
 #include "test_root.h"
 #include "virtual_clock.h"
@@ -29,6 +28,9 @@ namespace {
 
 const QString routeDriverPhone = u"31611600044"_s;
 const GeoPoint routeRoadPoint{51.8851, 4.2867};
+// The entry pin of the last stop; its exit pin lies far off, so a truck well away has left.
+const GeoPoint charlieEntry{51.95, 4.05};
+const GeoPoint charlieExit = offsetBy(charlieEntry, 0, -3000);
 
 // A stop as the backend holds it: place, status and order.
 struct StoredStop
@@ -46,18 +48,6 @@ char *toString(const StoredStop &stop)
 }
 
 using StoredStops = QList<StoredStop>;
-
-GateCrossingUiEvent crossingAt(GateDirection direction, const QString &place)
-{
-    return {.direction = direction,
-            .label = place,
-            .lat = 51.95,
-            .lng = 4.05,
-            .locationId = GateLoader::slug(place),
-            .gateId = QString(),
-            .gateRole = direction == GateDirection::in ? u"entry"_s : u"exit"_s,
-            .speedMps = 4};
-}
 
 QStringList stopNames(const QList<PlannedStop> &stops)
 {
@@ -118,9 +108,19 @@ class TestPlannedRouteBackend : public QObject
                 .arg(sortOrder)));
     }
 
-    [[nodiscard]] PlannedRouteController &route() const
+    [[nodiscard]] QList<PlannedStop> routeStops() const { return m_screen->routeDisplay().stops; }
+
+    void insertCharliePins()
     {
-        return m_screen->partsForTests().route();
+        QVERIFY(m_backend->database().exec(
+            u"DELETE FROM terminals WHERE location_id = 'charlie-terminal'"_s));
+        QVERIFY(m_backend->database().exec(
+            u"INSERT INTO terminals (gate_id, location_id, location_name, gate_role, coordinates,"
+            " company_id, popularity, confirm_count) VALUES"
+            " ('charlie-terminal_entry', 'charlie-terminal', 'Charlie Terminal', 'entry', '%1',"
+            " 'acme', 5, 3),"
+            " ('charlie-terminal_exit', 'charlie-terminal', 'Charlie Terminal', 'exit', '%2',"
+            " 'acme', 5, 3)"_s.arg(charlieEntry.toText(), charlieExit.toText())));
     }
 
     // The screen with an open shift on the road, its route A, B, C loaded.
@@ -140,14 +140,30 @@ class TestPlannedRouteBackend : public QObject
             {PositionFix{routeRoadPoint.lat, routeRoadPoint.lng, 5, 0, m_clock->now()}});
         m_screen->startShift();
         return settleUntil([this] {
-            return m_screen->shiftActive() && m_screen->partsForTests().trip().status()
-                && route().stops().size() == 3;
+            return m_screen->shiftActive() && m_screen->tripStatus() && routeStops().size() == 3;
         });
     }
 
-    void cross(GateDirection direction, const QString &place)
+    // The truck stops at the entry pin of the last stop, or drives well away from it, until
+    // the engine has confirmed one crossing; true when it is of that direction there, with its
+    // notice in *notice.
+    [[nodiscard]] bool cross(GateDirection direction, CrossingNotice *notice = nullptr)
     {
-        m_screen->partsForTests().autoCrossings().onGateCrossing(crossingAt(direction, place));
+        QSignalSpy notices(m_screen.get(), &DriverScreenController::crossingNoticeShown);
+        const bool entry = direction == GateDirection::in;
+        const GeoPoint at = entry ? offsetBy(charlieEntry, 0, 3) : offsetBy(charlieEntry, 3000, 0);
+        for (int fix = 0; fix < 20 && notices.isEmpty(); ++fix) {
+            m_clock->advance(1s);
+            m_positions->pushFix(PositionFix{at.lat, at.lng, 5, entry ? 0 : 10.0, m_clock->now()});
+            std::ignore = QTest::qWaitFor([&notices] { return !notices.isEmpty(); }, 50);
+        }
+        if (notices.size() != 1)
+            return false;
+        const CrossingNotice noticed = notices.first().first().value<CrossingNotice>();
+        if (notice)
+            *notice = noticed;
+        return noticed.event.direction == direction
+            && noticed.event.locationId == u"charlie-terminal";
     }
 
 private Q_SLOTS:
@@ -167,6 +183,7 @@ private Q_SLOTS:
         insertStop(u"Alpha Terminal"_s, 1);
         insertStop(u"Bravo Terminal"_s, 2);
         insertStop(u"Charlie Terminal"_s, 3);
+        insertCharliePins();
         m_clock = std::make_shared<VirtualClock>();
         m_positions = std::make_shared<ScriptedPositionSource>(*m_clock);
         QVERIFY(openShiftWithRoute());
@@ -188,42 +205,41 @@ private Q_SLOTS:
                                  {u"Charlie Terminal"_s, u"pending"_s, 3}};
         QCOMPARE(storedStops(), before);
 
-        cross(GateDirection::in, u"Charlie Terminal"_s);
+        CrossingNotice entry;
+        QVERIFY(cross(GateDirection::in, &entry));
         QVERIFY(settleUntil([this] {
             return storedStops() == StoredStops{{u"Charlie Terminal"_s, u"arrived"_s, 3}};
         }));
-        QCOMPARE(stopNames(route().stops()), QStringList{u"Charlie Terminal arrived"_s});
-        QVERIFY(!m_screen->partsForTests().scene().visitedPlannedStopId.isEmpty());
+        QCOMPARE(stopNames(routeStops()), QStringList{u"Charlie Terminal arrived"_s});
+        QVERIFY(!m_screen->scene().visitedPlannedStopId.isEmpty());
 
-        m_screen->partsForTests().autoCrossings().markFalseAutoTrigger(
-            crossingAt(GateDirection::in, u"Charlie Terminal"_s));
+        m_screen->reportCrossingMistake(entry);
         QVERIFY(settleUntil([&] { return storedStops() == before; }));
-        QVERIFY(settleUntil([this] { return route().stops().size() == 3; }));
-        QCOMPARE(stopNames(route().stops()),
+        QVERIFY(settleUntil([this] { return routeStops().size() == 3; }));
+        QCOMPARE(stopNames(routeStops()),
                  (QStringList{u"Alpha Terminal pending"_s, u"Bravo Terminal pending"_s,
                               u"Charlie Terminal pending"_s}));
-        QVERIFY(m_screen->partsForTests().scene().visitedPlannedStopId.isEmpty());
+        QVERIFY(m_screen->scene().visitedPlannedStopId.isEmpty());
         // The route's head is the destination again.
-        QCOMPARE(m_screen->partsForTests().scene().destinationName, u"Alpha Terminal"_s);
+        QCOMPARE(m_screen->scene().destinationName, u"Alpha Terminal"_s);
     }
 
     // The exit from the last stop completes it; the next reload shows the driver waiting for a
     // task since the time of that reload.
     void theExitFromTheLastStopLeavesTheDriverWaiting()
     {
-        cross(GateDirection::in, u"Charlie Terminal"_s);
+        QVERIFY(cross(GateDirection::in));
         QVERIFY(settleUntil([this] { return storedStops().size() == 1; }));
-        cross(GateDirection::out, u"Charlie Terminal"_s);
+        QVERIFY(cross(GateDirection::out));
         QVERIFY(settleUntil([this] { return storedStops().isEmpty(); }));
-        QVERIFY(route().stops().isEmpty());
-        QVERIFY(!m_screen->partsForTests().scene().destinationActive);
+        QVERIFY(routeStops().isEmpty());
+        QVERIFY(!m_screen->scene().destinationActive);
 
         QVERIFY(settleUntil([this] {
-            return m_screen->partsForTests().trip().tripState()
-                == TripStates::TripState::awaitingTask;
+            return m_screen->statusBarInput().tripState == TripStates::TripState::awaitingTask;
         }));
-        const std::optional<QDateTime> since = RouteProgressMath::parseAwaitSince(
-            m_screen->partsForTests().trip().status()->addressGps);
+        const std::optional<QDateTime> since
+            = RouteProgressMath::parseAwaitSince(m_screen->tripStatus()->addressGps);
         QVERIFY(since);
         QVERIFY(*since <= m_clock->now());
         QVERIFY(*since >= m_clock->now().addSecs(-15));
@@ -238,23 +254,22 @@ private Q_SLOTS:
     // An exit found false puts back the stop it completed, visited again.
     void aFalseExitPutsBackTheStopItCompleted()
     {
-        cross(GateDirection::in, u"Charlie Terminal"_s);
+        QVERIFY(cross(GateDirection::in));
         QVERIFY(settleUntil([this] {
             return storedStops() == StoredStops{{u"Charlie Terminal"_s, u"arrived"_s, 3}};
         }));
-        cross(GateDirection::out, u"Charlie Terminal"_s);
+        CrossingNotice exit;
+        QVERIFY(cross(GateDirection::out, &exit));
         QVERIFY(settleUntil([this] { return storedStops().isEmpty(); }));
 
-        m_screen->partsForTests().autoCrossings().markFalseAutoTrigger(
-            crossingAt(GateDirection::out, u"Charlie Terminal"_s));
+        m_screen->reportCrossingMistake(exit);
         QVERIFY(settleUntil([this] {
             return storedStops() == StoredStops{{u"Charlie Terminal"_s, u"arrived"_s, 3}};
         }));
         QVERIFY(settleUntil([this] {
-            return stopNames(route().stops()) == QStringList{u"Charlie Terminal arrived"_s};
+            return stopNames(routeStops()) == QStringList{u"Charlie Terminal arrived"_s};
         }));
-        QCOMPARE(m_screen->partsForTests().scene().visitedPlannedStopId,
-                 route().stops().constFirst().id);
+        QCOMPARE(m_screen->scene().visitedPlannedStopId, routeStops().constFirst().id);
     }
 
     // A crossing reported as a mistake while another driver action is being sent is not taken
@@ -269,48 +284,58 @@ private Q_SLOTS:
     {
         QFETCH(GateDirection, direction);
         // The entry at the last stop passes the two before it; the exit completes it.
-        cross(GateDirection::in, u"Charlie Terminal"_s);
+        CrossingNotice last;
+        QVERIFY(cross(GateDirection::in, &last));
         StoredStops stored{{u"Charlie Terminal"_s, u"arrived"_s, 3}};
         if (direction == GateDirection::out) {
             QVERIFY(settleUntil([&] { return storedStops() == stored; }));
-            cross(GateDirection::out, u"Charlie Terminal"_s);
+            QVERIFY(cross(GateDirection::out, &last));
             stored.clear();
         }
         QVERIFY(settleUntil([&] { return storedStops() == stored; }));
         const QStringList route
             = stored.isEmpty() ? QStringList() : QStringList{u"Charlie Terminal arrived"_s};
-        QVERIFY(settleUntil([&] { return stopNames(this->route().stops()) == route; }));
-        m_screen->partsForTests().busyState().setSendingLog(true);
+        QVERIFY(settleUntil([&] { return stopNames(routeStops()) == route; }));
+        // The trip's start is on its way to the backend.
+        ScriptedRigDialogPrompts dialogs;
+        dialogs.trucks = {TakeTruckResult{.plate = u"BX-402-K"_s, .internal = u"T12"_s}};
+        ScriptedRigPrompts questions;
+        m_screen->setPrompts(nullptr, &dialogs, &questions);
+        m_screen->toggleTrip();
+        QVERIFY(m_screen->busy());
 
-        m_screen->partsForTests().autoCrossings().markFalseAutoTrigger(
-            crossingAt(direction, u"Charlie Terminal"_s));
+        m_screen->reportCrossingMistake(last);
 
         QVERIFY(!settleUntil([&] { return storedStops() != stored; }, 5s));
-        QCOMPARE(stopNames(this->route().stops()), route);
-        QCOMPARE(m_screen->partsForTests().gates().lastDirection(), std::optional(direction));
+        QCOMPARE(stopNames(routeStops()), route);
+        QCOMPARE(m_screen->gateModel().state(true).gateAction, std::optional(direction));
+        m_screen->setPrompts(nullptr, nullptr, nullptr);
     }
 
     // A route that cannot be read is not an empty one: the stops stay, with a notice, and the
     // next add still refuses the place that is already last.
     void aFailedReadKeepsTheRoute()
     {
-        QSignalSpy notices(&route(), &PlannedRouteController::noticeRaised);
+        QSignalSpy notices(&m_screen->routeModel(), &DriverRouteModel::noticeRaised);
         QVERIFY(m_backend->database().exec(
             u"ALTER TABLE planned_stops RENAME TO planned_stops_away"_s));
-        QVERIFY(settleUntil([this] { return route().lastLoadFailed(); }, 25s));
-        QCOMPARE(route().stops().size(), 3);
+        QVERIFY(settleUntil([&notices] { return !notices.isEmpty(); }, 25s));
+        QCOMPARE(routeStops().size(), 3);
         QCOMPARE(notices.size(), 1);
         QCOMPARE(notices.first().first().value<RouteNotice>().kind, RouteNotice::Kind::loadFailed);
 
-        auto adding = route().addStopAhead({.name = u"Charlie Terminal"_s}, {});
+        auto adding = m_screen->routeModel().addStopAhead({.name = u"Charlie Terminal"_s}, {});
         QVERIFY(!QCoro::waitFor(adding));
         QCOMPARE(notices.last().first().value<RouteNotice>().kind,
                  RouteNotice::Kind::duplicateLast);
         QVERIFY(m_backend->database().exec(
             u"ALTER TABLE planned_stops_away RENAME TO planned_stops"_s));
         QCOMPARE(storedStops().size(), 3);
-        QVERIFY(settleUntil([this] { return !route().lastLoadFailed(); }, 25s));
-        QCOMPARE(route().stops().size(), 3);
+        // The route is read again: a stop planned meanwhile shows.
+        insertStop(u"Delta Terminal"_s, 4);
+        QVERIFY(settleUntil([this] { return routeStops().size() == 4; }, 25s));
+        QCOMPARE(stopNames(routeStops()).constLast(), u"Delta Terminal pending"_s);
+        QCOMPARE(notices.size(), 2);
     }
 
     // Waalhaven Container Depot, a warehouse with two gate pins and two firms: a firm picked for
@@ -372,14 +397,15 @@ private Q_SLOTS:
             return picker.result(*picked, firm);
         };
 
-        auto adding = route().addStopAhead(firmPick(u"Rijnmond Chassis Service"_s), offered);
+        auto adding
+            = m_screen->routeModel().addStopAhead(firmPick(u"Rijnmond Chassis Service"_s), offered);
         QVERIFY(QCoro::waitFor(adding));
         PlannedRouteSheetModel sheet(
             {sender, places, *m_clock, m_root->driverSounds(), m_root->placeSuggestions()},
             {.companyId = u"acme"_s,
              .actingPhone = routeDriverPhone,
              .driverPhone = routeDriverPhone,
-             .stops = route().stops()});
+             .stops = routeStops()});
         auto sheetLoading = sheet.loadPickLists();
         QCoro::waitFor(sheetLoading);
         auto sheetAdding = sheet.add(firmPick(u"North Sea Reefer Repair"_s));
@@ -401,13 +427,13 @@ private Q_SLOTS:
     // A new stop goes to the end with the next order; the same place right after is refused.
     void aPlaceAddedTwiceInARowIsRefused()
     {
-        QSignalSpy notices(&route(), &PlannedRouteController::noticeRaised);
-        auto adding = route().addStopAhead({.name = u"Delta Terminal"_s}, {});
+        QSignalSpy notices(&m_screen->routeModel(), &DriverRouteModel::noticeRaised);
+        auto adding = m_screen->routeModel().addStopAhead({.name = u"Delta Terminal"_s}, {});
         QVERIFY(QCoro::waitFor(adding));
         QCOMPARE(storedStops().constLast(), (StoredStop{u"Delta Terminal"_s, u"pending"_s, 4}));
-        QCOMPARE(route().stops().size(), 4);
+        QCOMPARE(routeStops().size(), 4);
 
-        auto again = route().addStopAhead({.name = u"Delta Terminal"_s}, {});
+        auto again = m_screen->routeModel().addStopAhead({.name = u"Delta Terminal"_s}, {});
         QVERIFY(!QCoro::waitFor(again));
         QCOMPARE(storedStops().size(), 4);
         QCOMPARE(notices.size(), 1);
