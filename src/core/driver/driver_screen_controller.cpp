@@ -97,6 +97,11 @@ const QString &DriverScreenController::activeCompanyId() const
     return m_parts->activeCompanyId();
 }
 
+const QStringList &DriverScreenController::shiftCompanyIds() const
+{
+    return m_parts->shiftCompanyIds();
+}
+
 bool DriverScreenController::busy() const
 {
     return m_parts->busy();
@@ -116,6 +121,11 @@ bool DriverScreenController::shiftActive() const
 int DriverScreenController::pendingCount() const
 {
     return m_parts->pendingPosts().count();
+}
+
+bool DriverScreenController::trackingActive() const
+{
+    return m_parts->geofence().isTracking();
 }
 
 QList<ShiftMenu::Entry> DriverScreenController::shiftMenu() const
@@ -170,6 +180,11 @@ void DriverScreenController::toggleTrip()
 void DriverScreenController::startVehicleTileAction(VehicleTileAction action)
 {
     m_parts->startVehicleTileAction(action);
+}
+
+void DriverScreenController::applyCargoScan(const CargoOcrMultiResult &scan)
+{
+    m_parts->rig().context().applyCargoScan(scan);
 }
 
 void DriverScreenController::undoLastAction()

@@ -14,6 +14,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <memory>
@@ -25,6 +26,7 @@ class DriverScreenParts;
 class LocationAliasCloudSync;
 class RigDialogPrompts;
 class RigPrompts;
+struct CargoOcrMultiResult;
 struct CmrCaptureRequest;
 struct LocationHubInput;
 
@@ -53,12 +55,17 @@ public:
     [[nodiscard]] const AuthSession &session() const;
     [[nodiscard]] const QString &driverId() const;
     [[nodiscard]] const QString &activeCompanyId() const;
+    // The companies worked for on this screen (trimmed, lower case): the one it opened with,
+    // then each an owner's switch moved the driver to; the day's report covers them all.
+    [[nodiscard]] const QStringList &shiftCompanyIds() const;
     // The driver's name, or "+" and the driver id without one; shown as written.
     [[nodiscard]] QString title() const;
     [[nodiscard]] bool shiftActive() const;
     // A driver action is being sent or the shift is being closed: the control tiles rest.
     [[nodiscard]] bool busy() const;
     [[nodiscard]] int pendingCount() const;
+    // The shift's geofence engine follows the device's positions.
+    [[nodiscard]] bool trackingActive() const;
 
     // The shift tile's menu: none while a driver action is sent or the shift is closed.
     [[nodiscard]] QList<ShiftMenu::Entry> shiftMenu() const;
@@ -75,6 +82,8 @@ public:
     // The trip tile: finishes the open trip, else starts one.
     void toggleTrip();
     void startVehicleTileAction(VehicleTileAction action);
+    // A photo's numbers go into the rig's; scanFilled() tells when more than one item took one.
+    void applyCargoScan(const CargoOcrMultiResult &scan);
     // The undo and redo of the driver's last crossings and rig changes.
     void undoLastAction();
     void redoLastAction();
