@@ -192,6 +192,11 @@ void DriverScreenController::startVehicleTileAction(VehicleTileAction action)
     m_parts->startVehicleTileAction(action);
 }
 
+void DriverScreenController::applyCargoScan(const CargoOcrMultiResult &scan)
+{
+    m_parts->rig().context().applyCargoScan(scan);
+}
+
 void DriverScreenController::undoLastAction()
 {
     m_parts->undoLastAction();

@@ -29,6 +29,7 @@ class DriverScreenParts;
 class LocationAliasCloudSync;
 class RigDialogPrompts;
 class RigPrompts;
+struct CargoOcrMultiResult;
 struct CmrCaptureRequest;
 struct LocationHubInput;
 
@@ -57,7 +58,8 @@ public:
     [[nodiscard]] const AuthSession &session() const;
     [[nodiscard]] const QString &driverId() const;
     [[nodiscard]] const QString &activeCompanyId() const;
-    // The companies the driver worked for in this shift, whose days the daily report reads.
+    // The companies worked for on this screen (trimmed, lower case): the one it opened with,
+    // then each an owner's switch moved the driver to; the day's report covers them all.
     [[nodiscard]] const QStringList &shiftCompanyIds() const;
     // The driver's name, or "+" and the driver id without one; shown as written.
     [[nodiscard]] QString title() const;
@@ -88,6 +90,8 @@ public:
     // The trip tile: finishes the open trip, else starts one.
     void toggleTrip();
     void startVehicleTileAction(VehicleTileAction action);
+    // A photo's numbers go into the rig's; scanFilled() tells when more than one item took one.
+    void applyCargoScan(const CargoOcrMultiResult &scan);
     // The undo and redo of the driver's last crossings and rig changes.
     void undoLastAction();
     void redoLastAction();

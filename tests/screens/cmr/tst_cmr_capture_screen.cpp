@@ -5,16 +5,15 @@
 #include "core/cmr/cmr_terminal_times_store.h"
 #include "core/cmr/cmr_visit_sections.h"
 #include "core/driver/driver_screen_controller.h"
-#include "core/driver/driver_screen_parts.h"
 #include "core/driver/driver_state_storage.h"
 #include "core/driver/shift_flow.h"
 #include "core/platform/desktop_drag_bus.h"
 #include "core/platform/notices.h"
-#include "core/trips/trip_controller.h"
 #include "core/trips/trip_session_storage.h"
 #include "memory_chat_sender.h"
 #include "memory_route_backend.h"
 #include "pdf_tools.h"
+#include "recorded_drive.h"
 #include "recording_url_launcher.h"
 #include "screens/app/app_shell.h"
 #include "screens/app/screen_factory.h"
@@ -49,6 +48,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -224,15 +224,16 @@ class TestCmrCaptureScreen : public QObject
         auto *driverScreen = m_window->push<DriverScreen>(m_window->screens().driver(driver()));
         if (!driverScreen)
             return nullptr;
-        DriverScreenParts &parts = driverScreen->controller().partsForTests();
-        if (!QTest::qWaitFor([&parts] { return parts.trip().isTripOpen(); }))
+        DriverScreenController &driverState = driverScreen->controller();
+        if (!QTest::qWaitFor([&driverState] { return driverState.chromeState().tripActive; }))
             return nullptr;
         // The shift's resume waits for a position; the live status is there once it is done.
         clock->advance(ShiftFlow::resumePositionLimit);
-        if (!QTest::qWaitFor([&parts] { return parts.trip().status().has_value(); }))
+        if (!QTest::qWaitFor(
+                [&driverState] { return driverState.cmrCaptureRequest().liveStatus.has_value(); }))
             return nullptr;
 
-        parts.startVehicleTileAction(VehicleTileAction::pickupContainer);
+        driverState.startVehicleTileAction(VehicleTileAction::pickupContainer);
         auto *pickup = openedDialog<ContainerPickupDialog>(driverScreen);
         if (!pickup)
             return nullptr;
@@ -251,8 +252,10 @@ class TestCmrCaptureScreen : public QObject
             QTest::keyClicks(field, value);
         }
         QTest::mouseClick(pickup->findChild<QPushButton *>(u"confirm"_s), Qt::LeftButton);
-        if (!QTest::qWaitFor([&parts] {
-                return parts.trip().status().value_or(LiveDriverStatus{}).containerNo
+        if (!QTest::qWaitFor([&driverState] {
+                return driverState.cmrCaptureRequest()
+                           .liveStatus.value_or(LiveDriverStatus{})
+                           .containerNo
                     == u"MSKU1234565"_s;
             })) {
             return nullptr;
@@ -666,45 +669,40 @@ private Q_SLOTS:
     // screen takes the place the truck entered at once, without being opened again.
     void anOpenNoteHearsTheDriversCrossings()
     {
+        const std::optional<TrackReplay::Case> demoPort = demoPortVisit();
+        QVERIFY(demoPort);
+        const auto backend = std::make_shared<ScriptedDataSender>();
+        backend->setGates(demoPort->pins);
+        backend->setBoundaries(demoPort->yards);
+        showWindowOver(backend, std::make_shared<RecordingUrlLauncher>());
         const AuthSession driver(driverPhone, u"brenmoor"_s, u"Dan"_s, {u"driver"_s},
                                  {.activeRole = u"driver"_s});
-        const QDateTime now = m_window->clock().now();
-        DriverStateStorage::save(m_window->root().preferences(), driverPhone,
-                                 {.shiftActive = true,
-                                  .lastGateAction = GateDirection::in,
-                                  .lastGateLocation = u"Delta Terminal Maasvlakte"_s,
-                                  .terminalStartedAt = now.addSecs(-30LL * 60),
-                                  .shiftStartedAt = now.addSecs(-3LL * 3600)});
+        // The shift is open, the truck on its way to Delta Terminal.
+        DriverStateStorage::save(
+            m_window->root().preferences(), driverPhone,
+            {.shiftActive = true, .shiftStartedAt = m_window->clock().now().addSecs(-3LL * 3600)});
         auto *driverScreen = m_window->push<DriverScreen>(m_window->screens().driver(driver));
         QVERIFY(driverScreen);
-        CorvaneGeofenceService &engine = driverScreen->controller().partsForTests().geofence();
+        QTRY_VERIFY(driverScreen->controller().trackingActive());
         // The driver screen took the position the note's start asks for.
         m_positions->enqueueAnswer({std::nullopt});
         CmrCaptureScreen *note = openNewNote(driver);
         QVERIFY(note);
-        QVERIFY(!note->controller().document().senderInstructions.contains(u"Waalhaven"_s));
+        const QString delta = u"Delta Terminal Maasvlakte"_s;
+        QVERIFY(!note->controller().document().senderInstructions.contains(delta));
 
-        engine.commitAskedGateRole({.direction = GateDirection::out,
-                                    .locationName = u"Delta Terminal Maasvlakte"_s,
-                                    .lat = 51.95,
-                                    .lng = 4.05,
-                                    .gateId = u"g-1"_s});
-        engine.commitAskedGateRole({.direction = GateDirection::in,
-                                    .locationName = u"Waalhaven"_s,
-                                    .lat = 51.89,
-                                    .lng = 4.42,
-                                    .gateId = u"g-2"_s});
-
-        const auto visitedWaalhaven = [this] {
+        const auto visitedDelta = [this, &delta] {
             const QList<CmrTerminalVisit> visits = m_window->root().cmrTerminalTimes().visits();
-            return std::any_of(visits.cbegin(), visits.cend(), [](const CmrTerminalVisit &visit) {
-                return visit.locationName == u"Waalhaven"_s;
-            });
+            return std::any_of(
+                visits.cbegin(), visits.cend(),
+                [&delta](const CmrTerminalVisit &kept) { return kept.locationName == delta; });
         };
-        QTRY_VERIFY(visitedWaalhaven());
+        RecordedDrive drive(m_window->clock(), *m_positions, demoPort->track);
+        QVERIFY(drive.runUntil(visitedDelta));
         QCOMPARE(m_window->navigator().top(), static_cast<QWidget *>(note));
-        QTRY_VERIFY(
-            note->controller().document().senderInstructions.contains(u"Aankomst Waalhaven: "_s));
+        // The note's first visit is its main place.
+        const QRegularExpression arrival(u"Aankomst: .+ \\(Delta Terminal Maasvlakte\\)"_s);
+        QTRY_VERIFY(note->controller().document().senderInstructions.contains(arrival));
         QCOMPARE(note->controller().tracker().source(CmrFieldId::senderInstructions),
                  CmrFieldSource::automatic);
     }

@@ -2,17 +2,16 @@
 #include "core/app/driver_controller_services.h"
 #include "core/cmr/cmr_terminal_times_store.h"
 #include "core/driver/auto_crossing_handler.h"
-#include "core/driver/crossing_follow_ups.h"
+#include "core/driver/driver_gate_model.h"
 #include "core/driver/driver_screen_controller.h"
-#include "core/driver/driver_screen_parts.h"
-#include "core/driver/planned_route_controller.h"
-#include "core/geofence/gate_actions_controller.h"
+#include "core/driver/driver_state_storage.h"
 #include "core/models/common/enum_names.h"
 #include "core/places/rejected_pins_store.h"
 #include "core/places/terminal_suggestions_service.h"
 #include "core/positioning/recorded_track.h"
 #include "local_backend.h"
 #include "network_settled.h"
+#include "recorded_drive.h"
 #include "recording_fleet_report_sink.h"
 #include "screens/app/screen_factory.h"
 #include "screens/driver/driver_screen.h"
@@ -44,76 +43,11 @@ namespace {
 const QString crossingDriverPhone = u"31611100006"_s;
 const QString deltaTerminal = u"Delta Terminal Maasvlakte"_s;
 
-// The recorded drive through the demo terminal, handed to the device fix by fix as virtual time
-// passes; the drive can be held, the truck standing meanwhile.
-class DeltaDrive
+// The recorded drive through the demo terminal.
+QList<PositionFix> deltaTerminalVisit()
 {
-public:
-    DeltaDrive(VirtualClock &clock, ScriptedPositionSource &device)
-        : m_clock(clock)
-        , m_device(device)
-        , m_track(RecordedTrack::read(sourceTreePath(u"assets/tracks/delta_terminal_visit.csv"_s))
-                      .fixes)
-    {
-    }
-
-    [[nodiscard]] bool isValid() const { return !m_track.isEmpty(); }
-    [[nodiscard]] PositionFix start() const { return stamped(m_track.first()); }
-
-    // Drives on for the span.
-    void run(std::chrono::milliseconds span)
-    {
-        for (auto passed = 0ms; passed < span; passed += step)
-            advance(step);
-    }
-    // The truck stands where it is for the span, its fix given again every ten seconds.
-    void hold(std::chrono::milliseconds span)
-    {
-        for (auto passed = 0ms; passed < span; passed += holdingFixEvery) {
-            m_clock.advance(holdingFixEvery);
-            if (m_next > 0)
-                m_device.pushFix(stamped(m_track.at(m_next - 1)));
-            QCoreApplication::processEvents();
-        }
-    }
-    // Drives on until done() holds, at most for the span; done() holds then.
-    [[nodiscard]] bool runUntil(const std::function<bool()> &done,
-                                std::chrono::milliseconds span = 10min)
-    {
-        for (auto passed = 0ms; passed < span && !done(); passed += step)
-            advance(step);
-        return done();
-    }
-
-private:
-    static constexpr std::chrono::milliseconds step = 250ms;
-    static constexpr std::chrono::milliseconds holdingFixEvery = 10s;
-
-    [[nodiscard]] PositionFix stamped(PositionFix fix) const
-    {
-        fix.time = m_clock.now();
-        return fix;
-    }
-    [[nodiscard]] std::chrono::milliseconds recordedOffset(qsizetype index) const
-    {
-        return std::chrono::milliseconds(m_track.first().time.msecsTo(m_track.at(index).time));
-    }
-
-    void advance(std::chrono::milliseconds span)
-    {
-        m_clock.advance(span);
-        m_driven += span;
-        while (m_next < m_track.size() && recordedOffset(m_next) <= m_driven)
-            m_device.pushFix(stamped(m_track.at(m_next++)));
-        QCoreApplication::processEvents();
-    }
-
-    VirtualClock &m_clock;
-    ScriptedPositionSource &m_device;
-    QList<PositionFix> m_track;
-    qsizetype m_next = 0;
-    std::chrono::milliseconds m_driven{0};
-};
+    return RecordedTrack::read(sourceTreePath(u"assets/tracks/delta_terminal_visit.csv"_s)).fixes;
+}
 
 } // namespace
 
@@ -129,13 +63,14 @@ class TestDriverCrossingsBackend : public QObject
     std::shared_ptr<VirtualClock> m_clock;
     std::shared_ptr<ScriptedPositionSource> m_device;
     std::unique_ptr<WindowHarness> m_window;
-    std::unique_ptr<DeltaDrive> m_drive;
+    std::unique_ptr<RecordedDrive> m_drive;
     RecordingFleetReportSink m_reports;
     QList<CrossingNotice> m_notices;
     DriverScreen *m_driver = nullptr;
 
-    // The driver screen over the backend, its fleet reports recorded, as the program builds it.
-    [[nodiscard]] DriverScreen *showDriver()
+    // The driver screen over the backend, its fleet reports recorded, as the program builds it;
+    // prepare writes what the program stored before it starts.
+    [[nodiscard]] DriverScreen *showDriver(const std::function<void(PreferenceStore &)> &prepare)
     {
         m_window = std::make_unique<WindowHarness>(TestRoot{.backend = m_backend->rootUrl(),
                                                             .anonKey = m_backend->anonKey(),
@@ -145,6 +80,8 @@ class TestDriverCrossingsBackend : public QObject
         if (!m_window->show())
             return nullptr;
         AppRoot &root = m_window->root();
+        if (prepare)
+            prepare(root.preferences());
         ScreenFactory &screens = m_window->screens();
         DriverScreenController::Services controller = ControllerServices::driverScreen(root);
         controller.reportDispatch = &m_reports;
@@ -157,28 +94,31 @@ class TestDriverCrossingsBackend : public QObject
                                    m_window->navigator(), screens, root.mapTiles(),
                                    root.navigation(), root.cargoOcr()}));
         if (driver) {
-            connect(&driver->controller().partsForTests().autoCrossings(),
-                    &AutoCrossingHandler::crossingNoticeShown, this,
+            connect(&driver->controller(), &DriverScreenController::crossingNoticeShown, this,
                     [this](const CrossingNotice &notice) { m_notices.append(notice); });
         }
         return driver;
     }
 
-    // Opens the screen and starts the shift where the drive starts; true once the shift is
-    // open on the backend and the engine tracks the terminal's pins.
-    [[nodiscard]] bool startTheShift()
+    // Opens the screen over what prepare stored and starts the shift where the drive starts;
+    // true once the shift is open on the backend and the engine tracks the terminal's pins.
+    [[nodiscard]] bool startTheShift(const std::function<void(PreferenceStore &)> &prepare = {})
     {
-        m_driver = showDriver();
+        m_driver = showDriver(prepare);
         if (!m_driver)
             return false;
         DriverScreenController &screen = m_driver->controller();
         m_device->enqueueAnswer({m_drive->start()});
         screen.startShift();
         return waitFor([this, &screen] {
-            return screen.shiftActive() && screen.partsForTests().geofence().isTracking()
-                && !screen.partsForTests().geofence().gates().isEmpty()
+            return screen.shiftActive() && screen.trackingActive()
                 && logRows(u"SHIFT_START"_s) == 1;
         });
+    }
+    // The gate state the location hub shows.
+    [[nodiscard]] LocationHubGateState gateState() const
+    {
+        return m_driver->controller().gateModel().state(true);
     }
     // Drives into the terminal: true once the entry's notice is shown.
     [[nodiscard]] bool enterTheTerminal()
@@ -292,7 +232,7 @@ private Q_SLOTS:
                  qPrintable(why));
         m_clock = std::make_shared<VirtualClock>();
         m_device = std::make_shared<ScriptedPositionSource>(*m_clock);
-        m_drive = std::make_unique<DeltaDrive>(*m_clock, *m_device);
+        m_drive = std::make_unique<RecordedDrive>(*m_clock, *m_device, deltaTerminalVisit());
         QVERIFY(m_drive->isValid());
         m_reports.reports.clear();
         m_notices.clear();
@@ -318,8 +258,7 @@ private Q_SLOTS:
         QVERIFY(notice->mistakeButton()->isVisible());
         QCOMPARE(m_notices.size(), 1);
         const GateCrossingUiEvent entry = m_notices.first().event;
-        QCOMPARE(m_driver->controller().partsForTests().gates().lastDirection(),
-                 std::optional(GateDirection::in));
+        QCOMPARE(gateState().gateAction, std::optional(GateDirection::in));
 
         QVERIFY2(waitFor([this] { return logRows(u"📥 АВТО В'ЇЗД"_s) == 1; }),
                  qPrintable(journal()));
@@ -340,7 +279,6 @@ private Q_SLOTS:
         QVERIFY(enterTheTerminal());
         QVERIFY(!m_notices.first().event.gateId.isEmpty());
         m_drive->run(44s);
-        QVERIFY(m_driver->controller().partsForTests().autoCrossings().stickyConfirmationPending());
         QVERIFY(networkSettles(m_window->root()));
         QCOMPARE(confirmations(u"auto_in"_s), 0);
 
@@ -367,8 +305,7 @@ private Q_SLOTS:
 
         m_drive->hold(10min);
         QCOMPARE(reportsOf(ReportEventId::terminalDwell).size(), 1);
-        QCOMPARE(m_driver->controller().partsForTests().gates().lastDirection(),
-                 std::optional(GateDirection::in));
+        QCOMPARE(gateState().gateAction, std::optional(GateDirection::in));
     }
 
     // Leaving logs the exit, shows the blue notice, reports it and confirms the exit pin once,
@@ -383,8 +320,7 @@ private Q_SLOTS:
         QVERIFY(notice->isVisible());
         QCOMPARE(notice->text()->text(), u"📤 Виїзд зафіксовано: "_s + deltaTerminal);
         QVERIFY(notice->styleSheet().contains(u"#1565C0"_s));
-        QCOMPARE(m_driver->controller().partsForTests().gates().lastDirection(),
-                 std::optional(GateDirection::out));
+        QCOMPARE(gateState().gateAction, std::optional(GateDirection::out));
         QVERIFY2(waitFor([this] { return logRows(u"📤 АВТО ВИЇЗД"_s) == 1; }),
                  qPrintable(journal()));
         QVERIFY(waitFor([this, &exit] { return liveRowAt(exit); }));
@@ -417,18 +353,17 @@ private Q_SLOTS:
         QVERIFY2(waitFor([this] { return logRows(u"🛠 СКАСОВАНО В'ЇЗД"_s) == 1; }),
                  qPrintable(journal()));
         // The row is in the backend before its answer is back at the screen.
-        QVERIFY(waitFor([this] {
-            return m_driver->controller().partsForTests().gates().lastDirection()
-                == GateDirection::out;
-        }));
+        QVERIFY(waitFor([this] { return gateState().gateAction == GateDirection::out; }));
         QVERIFY(waitFor([this, &entry] {
             return confirmationsTriggered(u"false_trigger"_s, u"false_auto_in"_s, entry.gateId)
                 == 1;
         }));
         RejectedPinsStore rejected(m_window->root().preferences());
         QVERIFY(rejected.snapshot().gateIds.contains(entry.gateId));
-        QVERIFY(
-            !m_driver->controller().partsForTests().autoCrossings().stickyConfirmationPending());
+        // The entry's pin confirmation went with it.
+        m_drive->hold(AutoCrossingHandler::stickyConfirmDelay);
+        QVERIFY(networkSettles(m_window->root()));
+        QCOMPARE(confirmations(u"auto_in"_s), 0);
     }
 
     // The drive's on-road stretches reach the journal (the shift's start opens one, the entry
@@ -441,8 +376,7 @@ private Q_SLOTS:
         QVERIFY(m_drive->runUntil([this] { return m_notices.size() == 2; }));
         QVERIFY2(waitFor([this] { return logRows(u"🛣 ON_ROAD_START"_s) == 2; }),
                  qPrintable(journal()));
-        const QList<CmrTerminalVisit> visits
-            = m_driver->controller().partsForTests().cmrTerminalTimes().visits();
+        const QList<CmrTerminalVisit> visits = m_window->root().cmrTerminalTimes().visits();
         QCOMPARE(visits.size(), 1);
         QCOMPARE(visits.first().locationName, deltaTerminal);
         QVERIFY(visits.first().departedAt);
@@ -458,8 +392,8 @@ private Q_SLOTS:
         QVERIFY(startTheShift());
         for (const QString &name : remembered)
             m_window->root().placeSuggestions().remember(name);
-        std::ignore = m_driver->controller().partsForTests().followUps().promptLocationAliasMerge(
-            deltaTerminal);
+        std::ignore = m_driver->controller().routeModel().addStopAhead(
+            {.name = deltaTerminal, .locationId = u"delta-terminal-maasvlakte"_s}, {});
         LocationAliasMergeDialog *dialog = nullptr;
         QVERIFY(m_drive->runUntil([&dialog] {
             for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -508,14 +442,14 @@ private Q_SLOTS:
     // a pin of the gate.
     void aLongPressPutsTheTruckInTheQueue()
     {
-        QVERIFY(startTheShift());
-        DriverScreenController &screen = m_driver->controller();
-        QVERIFY(screen.partsForTests().gates().lastDirection() != GateDirection::in);
-        // The truck heads for the route's first place, whose name the queue takes.
-        QVERIFY(waitFor([&screen] {
-            screen.partsForTests().route().syncDestinationFromRouteHead();
-            return screen.partsForTests().scene().destinationName == deltaTerminal;
+        // The truck heads for the route's first place, kept from before the program started;
+        // the queue takes its name.
+        QVERIFY(startTheShift([](PreferenceStore &store) {
+            DriverStateStorage::saveGateState(store, crossingDriverPhone,
+                                              {.destination = deltaTerminal});
         }));
+        QVERIFY(gateState().gateAction != GateDirection::in);
+        QCOMPARE(m_driver->controller().routeDisplay().destinationName, deltaTerminal);
         const int pinsBefore = value(u"SELECT count(*) FROM terminals"_s).toInt();
         m_device->enqueueAnswer({m_drive->start()});
         PressTile *bigButton = m_driver->gateModule()->hub()->bigButton();
@@ -535,8 +469,8 @@ private Q_SLOTS:
 
         const QString queued = u"📍 СТАВ У ЧЕРГУ"_s;
         QVERIFY2(waitFor([this, &queued] { return logRows(queued) == 1; }), qPrintable(journal()));
-        QCOMPARE(screen.partsForTests().gates().lastDirection(), std::optional(GateDirection::in));
-        QCOMPARE(screen.partsForTests().gates().lastGateLocation(), deltaTerminal);
+        QCOMPARE(gateState().gateAction, std::optional(GateDirection::in));
+        QCOMPARE(gateState().locationName, deltaTerminal);
         QCOMPARE(
             value(u"SELECT terminal_name FROM logs WHERE driver_phone = ? AND event_type = ?"_s,
                   {crossingDriverPhone, queued})

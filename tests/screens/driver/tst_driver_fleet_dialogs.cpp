@@ -1,13 +1,12 @@
 #include "claims_token.h"
 #include "core/app/app_root.h"
-#include "core/driver/driver_screen_parts.h"
+#include "core/cmr/cmr_capture_request.h"
 #include "core/driver/driver_state_storage.h"
 #include "core/place_services/location_alias_cloud_sync.h"
 #include "core/places/gate_loader.h"
 #include "core/places/location_alias_registry.h"
 #include "core/places/terminal_suggestions_service.h"
 #include "core/platform/notices.h"
-#include "core/trips/trip_controller.h"
 #include "memory_preference_store.h"
 #include "screens/app/screen_factory.h"
 #include "screens/driver/driver_screen.h"
@@ -242,11 +241,11 @@ private Q_SLOTS:
         QApplication::processEvents();
         QCOMPARE(driver->controller().activeCompanyId(), u"rotterlog"_s);
         QCOMPARE(driver->controller().session().companyId(), u"rotterlog"_s);
-        QCOMPARE(driver->controller().partsForTests().shiftCompanyIds(),
-                 (QStringList{u"acme"_s, u"rotterlog"_s}));
-        // The driver's live row is written for the new company from now on.
-        const std::optional<LiveDriverStatus> &shell
-            = driver->controller().partsForTests().trip().status();
+        QCOMPARE(driver->controller().shiftCompanyIds(), (QStringList{u"acme"_s, u"rotterlog"_s}));
+        // The driver's live row, as a CMR note of the rig takes it, is written for the new
+        // company from now on.
+        const std::optional<LiveDriverStatus> shell
+            = driver->controller().cmrCaptureRequest().liveStatus;
         QVERIFY(shell);
         QCOMPARE(shell->companyId, u"rotterlog"_s);
     }

@@ -1,13 +1,10 @@
 #include "core/app/app_root.h"
+#include "core/cmr/cmr_capture_request.h"
 #include "core/driver/auto_crossing_handler.h"
-#include "core/driver/break_controller.h"
 #include "core/driver/driver_busy_state.h"
-#include "core/driver/driver_screen_parts.h"
+#include "core/driver/driver_gate_model.h"
 #include "core/driver/driver_sound_service.h"
 #include "core/driver/driver_state_storage.h"
-#include "core/driver/location_hub_dispatcher.h"
-#include "core/driver/planned_route_controller.h"
-#include "core/driver/rig_controls.h"
 #include "core/driver/shift_flow.h"
 #include "core/driver/terminal_stage_marker.h"
 #include "core/geofence/gate_actions_controller.h"
@@ -16,10 +13,10 @@
 #include "core/places/terminal_suggestions_service.h"
 #include "core/platform/notices.h"
 #include "core/recognition/cargo_ocr_multi_result.h"
-#include "core/trips/trip_controller.h"
 #include "core/trips/trip_session_storage.h"
 #include "core/vehicles/vehicle_registry_service.h"
 #include "memory_route_backend.h"
+#include "recorded_drive.h"
 #include "screens/admin/admin_panel_screen.h"
 #include "screens/app/app_shell.h"
 #include "screens/app/screen_factory.h"
@@ -39,6 +36,7 @@
 #include "screens/driver_widgets/place_gate_point_dialog.h"
 #include "screens/driver_widgets/planned_route_sheet.h"
 #include "screens/driver_widgets/planned_stop_edit_dialog.h"
+#include "screens/driver_widgets/take_truck_dialog.h"
 #include "screens/places/db_suggest_list.h"
 #include "screens/places/location_name_typeahead_field.h"
 #include "screens/places/navigation_picker_sheet.h"
@@ -110,6 +108,23 @@ void storeOpenShift(PreferenceStore &store, const QDateTime &now)
                               .shiftStartedAt = now.addSecs(-3LL * 3600)});
 }
 
+// An open shift as the screen stored it before a restart, the truck on the road.
+void storeShiftOnTheRoad(PreferenceStore &store, const QDateTime &now)
+{
+    DriverStateStorage::save(store, driverPhone,
+                             {.shiftActive = true, .shiftStartedAt = now.addSecs(-3LL * 3600)});
+}
+
+// The sticky confirmations of pins the backend got for that action.
+qsizetype stickyConfirmations(const ScriptedDataSender &backend, const QString &action)
+{
+    return std::count_if(backend.pointConfirmations().cbegin(), backend.pointConfirmations().cend(),
+                         [&action](const auto &confirmation) {
+                             return confirmation.action == action
+                                 && confirmation.triggerType == u"sticky_auto";
+                         });
+}
+
 void storeOpenTrip(PreferenceStore &store, Clock &clock)
 {
     TripSessionStorage(store, clock).save({}, driverPhone, u"trip-1"_s, clock.now().addSecs(-600));
@@ -156,6 +171,38 @@ MenuOrDragTile *soundsTileOf(const DriverScreen &driver)
     return at < 0 ? nullptr : driver.workspace()->grid()->grid()->tiles().at(at);
 }
 
+// The trip's live status, as the CMR note of the rig takes it.
+std::optional<LiveDriverStatus> liveStatusOf(const DriverScreen &driver)
+{
+    return driver.controller().cmrCaptureRequest().liveStatus;
+}
+
+// Taps the trip tile's action, as the controller takes it, and keeps it waiting for a position
+// the device never gives, so that it stays sent: the finish of the open trip (once its live
+// status is there), else the start of one with the truck confirmed in its dialog. True once the
+// truck is confirmed and the screen is busy with it.
+bool holdATripAction(DriverScreen &driver)
+{
+    DriverScreenController &controller = driver.controller();
+    const bool starting = !controller.chromeState().tripActive;
+    if (!starting && !QTest::qWaitFor([&driver] { return liveStatusOf(driver).has_value(); }))
+        return false;
+    controller.toggleTrip();
+    if (starting) {
+        const QPointer<TakeTruckDialog> dialog = openedDialog<TakeTruckDialog>(driver.window());
+        if (!dialog)
+            return false;
+        auto *plate = dialog->findChild<QLineEdit *>(u"plateField"_s);
+        if (plate->text().isEmpty())
+            QTest::keyClicks(plate, u"BX-402-K"_s);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(u"confirm"_s), Qt::LeftButton);
+        // The action goes on from the dialog's answer, before the dialog is gone.
+        if (!QTest::qWaitFor([&dialog] { return dialog.isNull(); }))
+            return false;
+    }
+    return QTest::qWaitFor([&controller] { return controller.busy(); });
+}
+
 // Lays out what is waiting to be laid out, so that geometries read next are the shown ones.
 void layOut()
 {
@@ -178,6 +225,29 @@ class TestDriverScreen : public QObject
     Q_OBJECT
 
     std::unique_ptr<WindowHarness> m_window;
+    std::shared_ptr<ScriptedDataSender> m_backend;
+    std::unique_ptr<RecordedDrive> m_drive;
+
+    // The screen of a shift stored open on the road, its engine tracking the pins of the
+    // recorded visit, with its drive ready; none without the visit.
+    DriverScreen *showOnTheWayTo(const std::optional<TrackReplay::Case> &visit)
+    {
+        if (!visit)
+            return nullptr;
+        const auto clock = std::make_shared<VirtualClock>();
+        const auto device = std::make_shared<ScriptedPositionSource>(*clock);
+        m_backend = std::make_shared<ScriptedDataSender>();
+        m_backend->setGates(visit->pins);
+        m_backend->setBoundaries(visit->yards);
+        const TestRoot setup{.clock = clock, .positionSource = device, .dataSender = m_backend};
+        m_window = std::make_unique<WindowHarness>(setup);
+        storeShiftOnTheRoad(*setup.preferences, clock->now());
+        m_drive = std::make_unique<RecordedDrive>(*clock, *device, visit->track);
+        DriverScreen *driver = showDriver(*m_window);
+        const bool tracking
+            = driver && QTest::qWaitFor([driver] { return driver->controller().trackingActive(); });
+        return tracking ? driver : nullptr;
+    }
 
     // The route sheet the driver screen opens, with an open shift over the route's backend;
     // prepare fills the root's stores before the screen shows.
@@ -191,10 +261,10 @@ class TestDriverScreen : public QObject
         prepare(m_window->root());
         DriverScreen *driver = showDriver(*m_window);
         if (!driver || !QTest::qWaitFor([driver] {
-                return !driver->controller().partsForTests().route().stops().isEmpty();
+                return !driver->controller().routeDisplay().stops.isEmpty();
             }))
             return nullptr;
-        driver->controller().partsForTests().hubActions().handle(LocationHubAction::manageRoute);
+        driver->controller().chooseHubAction(LocationHubAction::manageRoute);
         return openedDialog<PlannedRouteSheet>(driver->window());
     }
     // The form of the first stop in that sheet.
@@ -232,7 +302,12 @@ class TestDriverScreen : public QObject
     }
 
 private Q_SLOTS:
-    void cleanup() { m_window.reset(); }
+    void cleanup()
+    {
+        m_drive.reset();
+        m_window.reset();
+        m_backend.reset();
+    }
 
     void theDrawerEntryShowsTheSwitch_data()
     {
@@ -367,7 +442,12 @@ private Q_SLOTS:
         QFETCH(QStringList, order);
         QFETCH(QStringList, top);
         QFETCH(QStringList, ops);
-        TestRoot setup;
+        VirtualClock positionsClock;
+        const auto positions = std::make_shared<ScriptedPositionSource>(positionsClock);
+        // An open shift's resume finds no position: the truck stays where the shift left it.
+        if (shiftOpen)
+            positions->enqueueAnswer({std::nullopt});
+        TestRoot setup{.positionSource = positions};
         DriverChromePrefs::fromNames(order).save(*setup.preferences, driverPhone);
         WindowHarness window(setup);
         if (shiftOpen)
@@ -376,8 +456,10 @@ private Q_SLOTS:
             storeOpenTrip(*setup.preferences, window.clock());
         DriverScreen *driver = showDriver(window);
         QVERIFY(driver);
+        QTRY_COMPARE(driver->controller().chromeState().tripActive, tripOpen);
 
-        driver->controller().partsForTests().busyState().setSendingLog(sending);
+        if (sending)
+            QVERIFY(holdATripAction(*driver));
 
         QCOMPARE(tileStates(*driver->topRow()), top);
         QCOMPARE(tileStates(*driver->opsRow()), ops);
@@ -458,7 +540,6 @@ private Q_SLOTS:
         answerPosition();
         choose(u"☕ Почати паузу"_s, {u"☕ Почати паузу"_s, u"🛑 Закрити зміну"_s});
         settle();
-        QVERIFY(state.partsForTests().breaks().running());
         QVERIFY(state.chromeState().paused);
         QCOMPARE(eventsOf(u"☕ BREAK_START"_s), 1);
 
@@ -466,7 +547,7 @@ private Q_SLOTS:
         choose(u"▶️ Закінчити паузу"_s,
                {u"▶️ Закінчити паузу"_s, u"🛑 Закрити зміну"_s});
         settle();
-        QVERIFY(!state.partsForTests().breaks().running());
+        QVERIFY(!state.chromeState().paused);
         QCOMPARE(eventsOf(u"▶️ BREAK_END"_s), 1);
 
         holdShiftTile();
@@ -581,7 +662,7 @@ private Q_SLOTS:
         positions->enqueueAnswer({PositionFix{51.8851, 4.2867, 5, 0, positionsClock.now()}});
         state.togglePause();
         settle();
-        QVERIFY(state.partsForTests().breaks().running());
+        QVERIFY(state.chromeState().paused);
 
         // Pressed and released as the window system delivers them, the release to the menu
         // that has opened under the pointer.
@@ -600,24 +681,26 @@ private Q_SLOTS:
                             shown->mapFromGlobal(menu->mapToGlobal(overEndBreak)));
         settle();
 
-        QVERIFY(state.partsForTests().breaks().running());
+        QVERIFY(state.chromeState().paused);
         QVERIFY(menu->isVisible());
 
         QTest::mouseClick(menu, Qt::LeftButton, {}, overEndBreak);
         settle();
-        QVERIFY(!state.partsForTests().breaks().running());
+        QVERIFY(!state.chromeState().paused);
     }
 
     void aBusyFlagLeftOnIsReleasedTwentySecondsAfterItWasLastSet()
     {
-        WindowHarness window;
+        VirtualClock positionsClock;
+        WindowHarness window(
+            TestRoot{.positionSource = std::make_shared<ScriptedPositionSource>(positionsClock)});
         DriverScreen *driver = showDriver(window);
         QVERIFY(driver);
         DriverScreenController &state = driver->controller();
 
-        state.partsForTests().busyState().setSendingLog(true);
+        QVERIFY(holdATripAction(*driver));
         window.clock().advance(15s);
-        state.partsForTests().busyState().setSendingLog(true);
+        QVERIFY(holdATripAction(*driver));
         window.clock().advance(15s);
         QVERIFY(state.busy());
         QCOMPARE(tileStates(*driver->topRow()).last(), u"shift-"_s);
@@ -631,7 +714,8 @@ private Q_SLOTS:
     // status bar and the location hub stay where they were before, while and after.
     void theColumnDoesNotJumpWhileBusy()
     {
-        TestRoot setup;
+        VirtualClock positionsClock;
+        TestRoot setup{.positionSource = std::make_shared<ScriptedPositionSource>(positionsClock)};
         WindowHarness window(setup);
         storeOpenShift(*setup.preferences, window.clock().now());
         DriverScreen *driver = showDriver(window);
@@ -644,11 +728,12 @@ private Q_SLOTS:
         const QList<QRect> before = columnLayout();
         QVERIFY(before.constFirst().height() > 0);
 
-        driver->controller().partsForTests().busyState().setSendingLog(true);
-        QVERIFY(driver->controller().busy());
+        QVERIFY(holdATripAction(*driver));
         QCOMPARE(columnLayout(), before);
 
-        driver->controller().partsForTests().busyState().setSendingLog(false);
+        // The action left waiting is let go by the busy flag's watchdog.
+        window.clock().advance(DriverBusyState::sendingLogWatchdog);
+        QVERIFY(!driver->controller().busy());
         QCOMPARE(columnLayout(), before);
     }
 
@@ -719,7 +804,7 @@ private Q_SLOTS:
         storeOpenShift(*setup.preferences, window.clock().now());
         DriverScreen *driver = showDriver(window);
         QVERIFY(driver);
-        driver->controller().partsForTests().hubActions().handle(LocationHubAction::manageRoute);
+        driver->controller().chooseHubAction(LocationHubAction::manageRoute);
         PlannedRouteSheet *sheet = nullptr;
         QTRY_VERIFY((sheet = driver->window()->findChild<PlannedRouteSheet *>()));
         QPushButton *stage = nullptr;
@@ -735,9 +820,7 @@ private Q_SLOTS:
         QTRY_VERIFY((stages = sheet->findChild<DriverChoiceDialog *>()));
         QTest::mouseClick(stages->choice(u"🅿️ Паркінг"_s), Qt::LeftButton);
 
-        QTRY_COMPARE(driver->controller().partsForTests().gates().terminalPhase(),
-                     TerminalPhase::parking);
-        QCOMPARE(driver->controller().locationHubInput().phase, TerminalPhase::parking);
+        QTRY_COMPARE(driver->controller().locationHubInput().phase, TerminalPhase::parking);
         window.clock().advance(TerminalStageMarker::positionLimit);
         QCoreApplication::processEvents();
         sheet->reject();
@@ -756,24 +839,18 @@ private Q_SLOTS:
         storeOpenTrip(*setup.preferences, window.clock());
         QPointer<DriverScreen> driver = showDriver(window);
         QVERIFY(driver);
-        QTRY_VERIFY(driver->controller().partsForTests().trip().isTripOpen());
+        QTRY_VERIFY(driver->controller().chromeState().tripActive);
         // The shift's resume waits for a position; the live status is there once it is done.
         window.clock().advance(ShiftFlow::resumePositionLimit);
-        QTRY_VERIFY(driver->controller().partsForTests().trip().status());
+        QTRY_VERIFY(liveStatusOf(*driver));
         backend->delayPushes(window.clock(), 40s);
         const qsizetype pushedBefore = backend->pushedStatuses().size();
-        driver->controller().partsForTests().startVehicleTileAction(
-            VehicleTileAction::pickupContainer);
+        driver->controller().startVehicleTileAction(VehicleTileAction::pickupContainer);
         auto *pickup = openedDialog<ContainerPickupDialog>(driver);
         QVERIFY(pickup);
         QTest::keyClicks(pickup->findChild<QLineEdit *>(u"container_0"_s), u"MSKU1234565"_s);
         QTest::mouseClick(pickup->findChild<QPushButton *>(u"confirm"_s), Qt::LeftButton);
-        QTRY_COMPARE(driver->controller()
-                         .partsForTests()
-                         .trip()
-                         .status()
-                         .value_or(LiveDriverStatus{})
-                         .containerNo,
+        QTRY_COMPARE(liveStatusOf(*driver).value_or(LiveDriverStatus{}).containerNo,
                      u"MSKU1234565"_s);
 
         QVERIFY(window.root().translation().locale().setLocale(u"pl"_s));
@@ -833,14 +910,15 @@ private Q_SLOTS:
         DriverScreen *driver = showDriver(window);
         QVERIFY(driver);
 
-        driver->controller().partsForTests().rig().context().applyCargoScan(scan);
+        driver->controller().applyCargoScan(scan);
 
-        const RigNumbers &rig = driver->controller().partsForTests().scene().rig;
-        QTRY_COMPARE(rig.chassis.internal, chassisBoard);
-        QCOMPARE(rig.chassis.plate, chassisPlate);
-        QCOMPARE(rig.container.number, container);
-        QCOMPARE(rig.seal.number, seal);
-        QCOMPARE(rig.truck.plate, u"BX-402-K"_s);
+        // The rig's numbers as the screen hands them to a CMR note.
+        const auto rig = [driver] { return driver->controller().cmrCaptureRequest(); };
+        QTRY_COMPARE(rig().chassisInternal, chassisBoard);
+        QCOMPARE(rig().chassisPlate, chassisPlate);
+        QCOMPARE(rig().container.containerNo, container);
+        QCOMPARE(rig().container.sealNo, seal);
+        QCOMPARE(rig().truckPlate, u"BX-402-K"_s);
         QCOMPARE(window.notice(), notice);
     }
 
@@ -863,8 +941,7 @@ private Q_SLOTS:
         QVERIFY(driver);
         const int depth = window.navigator().depth();
 
-        driver->controller().partsForTests().hubActions().handle(
-            LocationHubAction::openInstructions);
+        driver->controller().chooseHubAction(LocationHubAction::openInstructions);
         QCoreApplication::processEvents();
 
         QCOMPARE(window.navigator().depth(), depth + (inside ? 1 : 0));
@@ -974,7 +1051,7 @@ private Q_SLOTS:
         }
 
         QCOMPARE(window.notice(), notice);
-        QTRY_VERIFY(!driver->controller().partsForTests().gates().isBusy());
+        QTRY_VERIFY(!driver->controller().gateModel().state(true).busy);
     }
 
     // The big button records the exit from the place the truck is in, then the entry into a
@@ -990,7 +1067,7 @@ private Q_SLOTS:
         DriverScreen *driver = showDriver(window);
         QVERIFY(driver);
         DriverLocationHub *hub = driver->gateModule()->hub();
-        GateActionsController &gates = driver->controller().partsForTests().gates();
+        const auto gate = [driver] { return driver->controller().gateModel().state(true); };
         const auto loggedTypes = [&backend] {
             QStringList types;
             for (const TerminalEvent &event : backend->loggedEvents())
@@ -1012,10 +1089,10 @@ private Q_SLOTS:
         };
 
         tapWhereTheTruckStands(u"📤 ВІДБУВ"_s, u"⏳ Виїзд о {time} записано — визначаю місце…"_s);
-        QTRY_COMPARE(gates.lastDirection(), std::optional(GateDirection::out));
+        QTRY_COMPARE(gate().gateAction, std::optional(GateDirection::out));
         QCOMPARE(bigLabel->text(), u"📥 ПРИБУВ"_s);
         QVERIFY(!hint->text().startsWith(u"⏳"_s));
-        QCOMPARE(gates.lastGateLocation(), u"Delta Terminal Maasvlakte"_s);
+        QCOMPARE(gate().locationName, u"Delta Terminal Maasvlakte"_s);
         QTRY_COMPARE(loggedTypes(), (QStringList{u"🛣 ON_ROAD_START"_s, u"📤 РУЧНИЙ ВИЇЗД"_s}));
         QCOMPARE(window.notice(), QString());
 
@@ -1033,8 +1110,8 @@ private Q_SLOTS:
         QAbstractButton *confirm = shownButton(dialog, u"Підтвердити назву"_s);
         QVERIFY(confirm);
         QTest::mouseClick(confirm, Qt::LeftButton);
-        QTRY_COMPARE(gates.lastDirection(), std::optional(GateDirection::in));
-        QCOMPARE(gates.lastGateLocation(), u"Waalhaven Depot Noord"_s);
+        QTRY_COMPARE(gate().gateAction, std::optional(GateDirection::in));
+        QCOMPARE(gate().locationName, u"Waalhaven Depot Noord"_s);
         QTRY_COMPARE(loggedTypes(),
                      (QStringList{u"🛣 ON_ROAD_START"_s, u"📤 РУЧНИЙ ВИЇЗД"_s,
                                   u"🛣 ON_ROAD_END"_s, u"📥 РУЧНИЙ В'ЇЗД"_s}));
@@ -1474,7 +1551,7 @@ private Q_SLOTS:
 
         QVERIFY(driver);
         QVERIFY(driver->controller().shiftActive());
-        QCOMPARE(driver->controller().partsForTests().gates().lastDirection(),
+        QCOMPARE(driver->controller().gateModel().state(true).gateAction,
                  std::optional(GateDirection::in));
         QCOMPARE(tileStates(*driver->topRow()), (QStringList{u"jam+"_s, u"undo+"_s, u"redo-"_s}));
         QCOMPARE(tileStates(*driver->opsRow()), (QStringList{u"shift+"_s, u"trip+"_s}));
@@ -1693,7 +1770,15 @@ private Q_SLOTS:
                                          .lat = gate.lat,
                                          .lng = gate.lng,
                                          .locationId = u"delta-terminal-maasvlakte"_s}});
-        TestRoot setup;
+        VirtualClock positionsClock;
+        const auto positions = std::make_shared<ScriptedPositionSource>(positionsClock);
+        // The resume finds no position, so the truck stays where the stored shift left it; the
+        // live statuses pushed then are where the truck is.
+        positions->enqueueAnswer({std::nullopt});
+        for (int push = 0; push < 2; ++push)
+            positions->enqueueAnswer(
+                {PositionFix{truck.lat, truck.lng, 5, 0, positionsClock.now()}});
+        TestRoot setup{.positionSource = positions};
         setup.dataSender = sender;
         WindowHarness window(setup);
         if (shiftOpen)
@@ -1702,8 +1787,6 @@ private Q_SLOTS:
         QVERIFY(driver);
         window.window().resize(1024, 700);
 
-        driver->controller().partsForTests().trip().setStatus(
-            LiveDriverStatus{.coordinates = truck.toText()});
         driver->controller().softReload();
         QApplication::processEvents();
 
@@ -1714,7 +1797,8 @@ private Q_SLOTS:
             return;
         using Marker = DriverContextMapView::Marker;
         using Kind = DriverContextMapView::MarkerKind;
-        QCOMPARE(map->markers(), (QList<Marker>{{Kind::truck, truck}, {Kind::destination, gate}}));
+        QTRY_COMPARE(map->markers(),
+                     (QList<Marker>{{Kind::truck, truck}, {Kind::destination, gate}}));
         QCOMPARE(map->captionText(), u"Куди: Delta Terminal Maasvlakte"_s);
     }
 
@@ -1722,7 +1806,9 @@ private Q_SLOTS:
     // then on the truck's first position.
     void theContextMapOpensOnTheTrucksFirstPosition()
     {
-        TestRoot setup;
+        VirtualClock positionsClock;
+        const auto positions = std::make_shared<ScriptedPositionSource>(positionsClock);
+        TestRoot setup{.positionSource = positions};
         WindowHarness window(setup);
         storeOpenShift(*setup.preferences, window.clock().now());
         DriverScreen *driver = showDriver(window);
@@ -1734,11 +1820,12 @@ private Q_SLOTS:
         QCOMPARE(map->centre(), DriverContextMapView::fallbackCentre);
         QCOMPARE(map->zoom(), DriverContextMapView::overviewZoom);
 
+        // The device's first position goes into the live status the reload pushes.
         const GeoPoint truck{51.95, 4.05};
-        driver->controller().partsForTests().trip().setStatus(
-            LiveDriverStatus{.coordinates = truck.toText()});
+        positions->enqueueAnswer({PositionFix{truck.lat, truck.lng, 5, 0, positionsClock.now()}});
+        driver->controller().softReload();
 
-        QCOMPARE(map->centre(), truck);
+        QTRY_COMPARE(map->centre(), truck);
         QCOMPARE(map->zoom(), DriverContextMapView::pointZoom);
     }
 
@@ -1774,43 +1861,36 @@ private Q_SLOTS:
     // scheduled goes with it.
     void aCrossingShowsItsNoticeWhoseMistakeButtonUndoesIt()
     {
-        TestRoot setup;
-        WindowHarness window(setup);
-        storeOpenShift(*setup.preferences, window.clock().now());
-        DriverScreen *driver = showDriver(window);
+        DriverScreen *driver = showOnTheWayTo(demoPortVisit());
         QVERIFY(driver);
+        WindowHarness &window = *m_window;
         CrossingNoticeBar *notice = driver->crossingNotice();
         QVERIFY(!notice->isVisible());
         window.root().notices().post(u"✅ Дані оновлено (не інсталер)"_s);
         QCOMPARE(window.notice(), u"✅ Дані оновлено (не інсталер)"_s);
-        CorvaneGeofenceService &engine = driver->controller().partsForTests().geofence();
 
-        engine.commitAskedGateRole({.direction = GateDirection::out,
-                                    .locationName = u"Delta Terminal Maasvlakte"_s,
-                                    .lat = 51.95,
-                                    .lng = 4.05,
-                                    .gateId = u"g-1"_s});
+        QVERIFY(m_drive->runUntil([notice] { return notice->isVisible(); }));
+        QCOMPARE(notice->text()->text(), u"📥 В'їзд зафіксовано: Delta Terminal Maasvlakte"_s);
+        QVERIFY(notice->styleSheet().contains(u"#2E7D32"_s));
+        QCOMPARE(window.notice(), QString());
+        // The first visit's question is put off; the truck stands at the gate for a minute.
+        auto *question = openedDialog<PlaceGatePointDialog>(driver->window());
+        QVERIFY(question);
+        QTest::mouseClick(shownButton(question, u"Пізніше"_s), Qt::LeftButton);
+        m_drive->hold(1min);
         QVERIFY(notice->isVisible());
+        QCOMPARE(stickyConfirmations(*m_backend, u"auto_in"_s), 1);
+
+        QVERIFY(m_drive->runUntil([notice] { return notice->text()->text().startsWith(u"📤"); }));
+        QCOMPARE(driver->findChildren<CrossingNoticeBar *>().count(), 1);
         QCOMPARE(notice->text()->text(), u"📤 Виїзд зафіксовано: Delta Terminal Maasvlakte"_s);
         QVERIFY(notice->styleSheet().contains(u"#1565C0"_s));
-        QCOMPARE(window.notice(), QString());
-        window.clock().advance(1min);
-        QVERIFY(notice->isVisible());
-
-        engine.commitAskedGateRole({.direction = GateDirection::in,
-                                    .locationName = u"Waalhaven"_s,
-                                    .lat = 51.89,
-                                    .lng = 4.42,
-                                    .gateId = u"g-2"_s});
-        QCOMPARE(driver->findChildren<CrossingNoticeBar *>().count(), 1);
-        QCOMPARE(notice->text()->text(), u"📥 В'їзд зафіксовано: Waalhaven"_s);
-        QVERIFY(notice->styleSheet().contains(u"#2E7D32"_s));
         QCOMPARE(notice->mistakeButton()->text(), u"Помилка"_s);
-        AutoCrossingHandler &crossings = driver->controller().partsForTests().autoCrossings();
-        QVERIFY(crossings.stickyConfirmationPending());
         QTest::mouseClick(notice->mistakeButton(), Qt::LeftButton);
         QVERIFY(!notice->isVisible());
-        QVERIFY(!crossings.stickyConfirmationPending());
+        window.clock().advance(AutoCrossingHandler::stickyConfirmDelay);
+        QCoreApplication::processEvents();
+        QCOMPARE(stickyConfirmations(*m_backend, u"auto_out"_s), 0);
     }
 
     // The question at the first visit of a place, put off with "Пізніше", leaves every control
@@ -1818,9 +1898,10 @@ private Q_SLOTS:
     // long press the shift menu.
     void theControlsAnswerAfterTheFirstVisitQuestionIsPutOff()
     {
-        DriverScreen *driver = showWithOpenShift({1280, 800});
+        DriverScreen *driver = showOnTheWayTo(demoPortVisit());
         QVERIFY(driver);
         WindowHarness &window = *m_window;
+        window.window().resize(1280, 800);
         QWidget *shown = driver->window();
         const auto hold = [&window, shown](QWidget *tile) {
             const QPoint centre = tile->mapTo(shown, tile->rect().center());
@@ -1828,12 +1909,10 @@ private Q_SLOTS:
             window.clock().advance(PressTile::longPressDelay);
             QTest::mouseRelease(shown->windowHandle(), Qt::LeftButton, {}, centre);
         };
-        driver->controller().partsForTests().geofence().commitAskedGateRole(
-            {.direction = GateDirection::in,
-             .locationName = u"Waalhaven Noord"_s,
-             .lat = 51.89,
-             .lng = 4.42,
-             .gateId = u"g-2"_s});
+        QVERIFY(m_drive->runUntil([shown] {
+            const auto *asking = shown->findChild<PlaceGatePointDialog *>();
+            return asking && asking->isVisible();
+        }));
         auto *question = openedDialog<PlaceGatePointDialog>(shown);
         QVERIFY(question);
         QAbstractButton *later = shownButton(question, u"Пізніше"_s);
@@ -1861,24 +1940,16 @@ private Q_SLOTS:
     // question takes the place of one still open.
     void theRoleQuestionAsksAndTheChoiceIsApplied()
     {
-        TestRoot setup;
-        WindowHarness window(setup);
-        storeOpenShift(*setup.preferences, window.clock().now());
-        DriverScreen *driver = showDriver(window);
+        // Kade Zuid has only an entry pin: the truck that stops there is asked.
+        DriverScreen *driver = showOnTheWayTo(TrackReplay::load(
+            sourceTreePath(u"tests/core/geofence/data/compact_place_question"_s)));
         QVERIFY(driver);
-        AutoCrossingHandler &crossings = driver->controller().partsForTests().autoCrossings();
-        const GateCrossingUiEvent question{.direction = GateDirection::out,
-                                           .label = u"Waalhaven"_s,
-                                           .lat = 51.89,
-                                           .lng = 4.42,
-                                           .gateId = u"g-2"_s,
-                                           .askRole = true};
-        GateCrossingUiEvent earlier = question;
-        earlier.label = u"Delta Terminal"_s;
-
-        crossings.onGateCrossing(earlier);
+        QVERIFY(m_drive->runUntil([driver] { return driver->gateRoleDialog() != nullptr; }));
+        // Left unanswered, the question lapses for the engine, which asks again while the truck
+        // stands there.
         const QPointer<GateRoleDialog> replaced = driver->gateRoleDialog();
-        crossings.onGateCrossing(question);
+        for (int waited = 0; waited < 12 && replaced; ++waited)
+            m_drive->hold(10s);
         QVERIFY(!replaced);
         GateRoleDialog *dialog = driver->gateRoleDialog();
         QVERIFY(dialog);
@@ -1887,16 +1958,16 @@ private Q_SLOTS:
         QStringList labels;
         for (const QAbstractButton *button : dialog->choiceButtons())
             labels << button->text();
-        QCOMPARE(labels, QStringList({u"📥 В'їзд"_s, u"📤 Виїзд ✓"_s, u"Скасувати"_s}));
+        QCOMPARE(labels, QStringList({u"📥 В'їзд ✓"_s, u"📤 Виїзд"_s, u"Скасувати"_s}));
         QVERIFY(!driver->crossingNotice()->isVisible());
 
-        QTest::mouseClick(dialog->choiceButtons().at(1), Qt::LeftButton);
+        QTest::mouseClick(dialog->choiceButtons().at(0), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!driver->gateRoleDialog());
         QVERIFY(driver->crossingNotice()->isVisible());
-        QCOMPARE(driver->crossingNotice()->text()->text(), u"📤 Виїзд зафіксовано: Waalhaven"_s);
-        QCOMPARE(driver->controller().partsForTests().gates().lastDirection(),
-                 std::optional(GateDirection::out));
+        QCOMPARE(driver->crossingNotice()->text()->text(), u"📥 В'їзд зафіксовано: Kade Zuid"_s);
+        QCOMPARE(driver->controller().gateModel().state(true).gateAction,
+                 std::optional(GateDirection::in));
     }
 };
 
