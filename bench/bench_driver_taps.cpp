@@ -18,14 +18,12 @@
 // - drop: the container dialog answered, until the drop's report notice is shown.
 // - cmrBlank: a new CMR note until it is made (the capture form shows it).
 // - shiftClose: "Закрити зміну" until the screen shows the shift closed and the device has it.
-// - undo: undo of the exit the drive ended with, until the screen is back inside and not busy.
+// - undo: undo of a manual exit, until the screen is back inside and not busy.
 #include "core/cmr/cmr_controller.h"
 #include "core/cmr/cmr_photo_text_reader.h"
 #include "core/cmr/cmr_vehicle_lookup.h"
-#include "core/driver/break_controller.h"
+#include "core/driver/driver_gate_model.h"
 #include "core/driver/driver_screen_controller.h"
-#include "core/driver/driver_screen_parts.h"
-#include "core/geofence/gate_actions_controller.h"
 #include "core/trips/trip_controller.h"
 #include "driver_shift_fixture.h"
 #include "plain_task.h"
@@ -37,7 +35,6 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
-#include <tuple>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -81,14 +78,16 @@ struct TapBench
         questions = new ScriptedRigPrompts;
         dialogs->setParent(&screen);
         questions->setParent(&screen);
-        screen.partsForTests().setRigPrompts(dialogs, questions);
+        screen.setPrompts(nullptr, dialogs, questions);
         day.positions->pushFix({DriverShiftFixture::deltaGate.lat,
                                 DriverShiftFixture::deltaGate.lng, 5, 0, day.clock->now()});
-        std::ignore = screen.partsForTests().trip().startTrip(
-            {.companyId = u"acme"_s,
-             .driverId = u"31611500001"_s,
-             .rig = {.truck = {.plate = u"AB1234CD"_s}, .container = {u"MSCU1234565"_s}}});
-        // Long enough for a trip start that waits for the quiet device's position.
+        // The trip starts with the truck and the container as the driver confirms them; each
+        // waits long enough for the quiet device's position.
+        dialogs->trucks.push_back(TakeTruckResult{.plate = u"AB1234CD"_s});
+        screen.toggleTrip();
+        day.settle(TripController::positionLimit + 1s);
+        dialogs->containers.push_back(ContainerPickupResult{.containers = u"MSCU1234565"_s});
+        screen.startVehicleTileAction(VehicleTileAction::pickupContainer);
         day.settle(TripController::positionLimit + 1s);
         if (backend == Backend::down) {
             day.backend->setOffline(true);
@@ -193,11 +192,13 @@ void undo(benchmark::State &state)
     timeTap(
         state,
         [](TapBench &bench) {
-            bench.day.screen->partsForTests().gates().setLastDirection(GateDirection::out);
+            // The exit the tap takes back.
+            bench.day.screen->chooseHubAction(LocationHubAction::gateOut);
+            bench.day.settle(TripController::positionLimit + 1s);
         },
         [](TapBench &bench) { bench.day.screen->undoLastAction(); },
         [](TapBench &bench) {
-            return bench.day.screen->partsForTests().gates().lastDirection() == GateDirection::in
+            return bench.day.screen->gateModel().state(true).gateAction == GateDirection::in
                 && !bench.day.screen->busy();
         });
 }

@@ -52,9 +52,6 @@ public:
     DriverScreenController(AuthSession session, Services services, QObject *parent = nullptr);
     ~DriverScreenController() override;
 
-    // For tests that script the parts' state directly; the screen goes through the intents.
-    [[nodiscard]] DriverScreenParts &partsForTests() const { return *m_parts; }
-
     [[nodiscard]] const AuthSession &session() const;
     [[nodiscard]] const QString &driverId() const;
     [[nodiscard]] const QString &activeCompanyId() const;
