@@ -80,9 +80,9 @@ void fill(MapBenchBackend &backend)
         LiveDriverStatus row;
         row.driverId = i % 5 == 4 ? u"pc:CH-%1"_s.arg(i) : u"316%1"_s.arg(10000000 + i);
         row.companyId = u"acme"_s;
-        row.truckPlate = i % 5 == 4 ? QString() : u"TR-%1"_s.arg(i);
-        row.chassisPlate = u"CH-%1"_s.arg(i);
-        row.containerNo = i % 2 ? u"MSCU%1"_s.arg(1000000 + i) : QString();
+        row.rig.truck.plate = i % 5 == 4 ? QString() : u"TR-%1"_s.arg(i);
+        row.rig.chassis.plate = u"CH-%1"_s.arg(i);
+        row.rig.container.number = i % 2 ? u"MSCU%1"_s.arg(1000000 + i) : QString();
         row.tripState = TripState::coupled;
         row.coordinates
             = QString::number(at.lat, 'f', 6) + u", "_s + QString::number(at.lng, 'f', 6);

@@ -49,9 +49,9 @@ QList<LiveDriverStatus> fleetRows()
                 row.tripState = states.at(driver % states.size());
                 row.lastAction = driver % 2 ? TripAction::gateIn : TripAction::gateOut;
                 row.locationLabel = u"Terminal %1"_s.arg(driver % 12);
-                row.truckPlate = u"TR-%1"_s.arg(driver);
-                row.chassisPlate = u"CH-%1"_s.arg(driver);
-                row.containerNo = u"MSCU%1"_s.arg(1000000 + driver);
+                row.rig.truck.plate = u"TR-%1"_s.arg(driver);
+                row.rig.chassis.plate = u"CH-%1"_s.arg(driver);
+                row.rig.container.number = u"MSCU%1"_s.arg(1000000 + driver);
                 row.coordinates = u"51.9%1, 4.1%1"_s.arg(driver);
                 row.addressGps = u"Europaweg %1, Rotterdam"_s.arg(driver);
             } else {

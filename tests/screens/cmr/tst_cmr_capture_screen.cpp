@@ -252,7 +252,7 @@ class TestCmrCaptureScreen : public QObject
         }
         QTest::mouseClick(pickup->findChild<QPushButton *>(u"confirm"_s), Qt::LeftButton);
         if (!QTest::qWaitFor([&parts] {
-                return parts.trip().status().value_or(LiveDriverStatus{}).containerNo
+                return parts.trip().status().value_or(LiveDriverStatus{}).rig.container.number
                     == u"MSKU1234565"_s;
             })) {
             return nullptr;

@@ -773,7 +773,7 @@ private Q_SLOTS:
                          .trip()
                          .status()
                          .value_or(LiveDriverStatus{})
-                         .containerNo,
+                         .rig.container.number,
                      u"MSKU1234565"_s);
 
         QVERIFY(window.root().translation().locale().setLocale(u"pl"_s));
@@ -782,7 +782,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
 
         QVERIFY(backend->pushedStatuses().size() > pushedBefore);
-        QCOMPARE(backend->pushedStatuses().at(pushedBefore).containerNo, u"MSKU1234565"_s);
+        QCOMPARE(backend->pushedStatuses().at(pushedBefore).rig.container.number, u"MSKU1234565"_s);
     }
 
     // A photo's numbers go into the rig's: a chassis plate gets the board number the registry

@@ -21,7 +21,7 @@ LiveDriverStatus boardDriver(const QString &phone, const QString &name, TripStat
     status.driverId = phone;
     status.companyId = u"acme"_s;
     status.driverName = name;
-    status.truckPlate = u"AB-"_s + phone.right(2);
+    status.rig.truck.plate = u"AB-"_s + phone.right(2);
     status.tripState = state;
     status.lastAction = TripAction::gateOut;
     return status;
