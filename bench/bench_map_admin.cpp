@@ -126,7 +126,7 @@ void BM_RefreshOfAMapWith5000Points(benchmark::State &state)
         state.SkipWithError("unexpected map");
         return;
     }
-    for (auto _ : state) {
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop counts runs
         bench.clock.advance(MapAdminController::refreshInterval);
         benchmark::DoNotOptimize(bench.screen->shownMarkers().size());
     }
@@ -160,7 +160,7 @@ void BM_PanFrameOfAMapWith5000Points(benchmark::State &state)
     while (step < 40)
         panOneFrame();
     QCoreApplication::processEvents();
-    for (auto _ : state)
+    for (auto _ : state) // NOLINT(clang-analyzer-deadcode.DeadStores): the loop counts runs
         panOneFrame();
     send(QEvent::MouseButtonRelease, pointer);
     state.counters["markers"] = double(bench.screen->shownMarkers().size());

@@ -56,7 +56,7 @@ LiveDriverStatus parked(const QString &plate, const QString &internal, int minut
         .tripState = TripState::idle,
         .lastAction = TripAction::uncouple,
         .coordinates = u"46.40, 30.70"_s,
-        .updatedAt = morning.addSecs(minute * 60),
+        .updatedAt = morning.addSecs(qint64{minute} * 60),
     };
 }
 
