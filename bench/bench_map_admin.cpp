@@ -80,9 +80,9 @@ void fill(MapBenchBackend &backend)
         LiveDriverStatus row;
         row.driverId = i % 5 == 4 ? u"pc:CH-%1"_s.arg(i) : u"316%1"_s.arg(10000000 + i);
         row.companyId = u"acme"_s;
-        row.truckPlate = i % 5 == 4 ? QString() : u"TR-%1"_s.arg(i);
-        row.chassisPlate = u"CH-%1"_s.arg(i);
-        row.containerNo = i % 2 ? u"MSCU%1"_s.arg(1000000 + i) : QString();
+        row.rig.truck.plate = i % 5 == 4 ? QString() : u"TR-%1"_s.arg(i);
+        row.rig.chassis.plate = u"CH-%1"_s.arg(i);
+        row.rig.container.number = i % 2 ? u"MSCU%1"_s.arg(1000000 + i) : QString();
         row.tripState = TripState::coupled;
         row.coordinates
             = QString::number(at.lat, 'f', 6) + u", "_s + QString::number(at.lng, 'f', 6);
@@ -126,7 +126,7 @@ void BM_RefreshOfAMapWith5000Points(benchmark::State &state)
         state.SkipWithError("unexpected map");
         return;
     }
-    for (auto _ : state) {
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop counts runs
         bench.clock.advance(MapAdminController::refreshInterval);
         benchmark::DoNotOptimize(bench.screen->shownMarkers().size());
     }
@@ -160,7 +160,7 @@ void BM_PanFrameOfAMapWith5000Points(benchmark::State &state)
     while (step < 40)
         panOneFrame();
     QCoreApplication::processEvents();
-    for (auto _ : state)
+    for (auto _ : state) // NOLINT(clang-analyzer-deadcode.DeadStores): the loop counts runs
         panOneFrame();
     send(QEvent::MouseButtonRelease, pointer);
     state.counters["markers"] = double(bench.screen->shownMarkers().size());

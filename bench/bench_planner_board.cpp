@@ -43,15 +43,15 @@ QList<LiveDriverStatus> fleetRows()
             LiveDriverStatus row;
             row.companyId = companyOf(company);
             row.driverName = u"Driver %1"_s.arg(driver);
-            row.updatedAt = boardNow.addSecs(-37 * (driver * boardCompanies + company));
+            row.updatedAt = boardNow.addSecs(-37LL * (driver * boardCompanies + company));
             if (company == home) {
                 row.driverId = phoneOf(driver);
                 row.tripState = states.at(driver % states.size());
                 row.lastAction = driver % 2 ? TripAction::gateIn : TripAction::gateOut;
                 row.locationLabel = u"Terminal %1"_s.arg(driver % 12);
-                row.truckPlate = u"TR-%1"_s.arg(driver);
-                row.chassisPlate = u"CH-%1"_s.arg(driver);
-                row.containerNo = u"MSCU%1"_s.arg(1000000 + driver);
+                row.rig.truck.plate = u"TR-%1"_s.arg(driver);
+                row.rig.chassis.plate = u"CH-%1"_s.arg(driver);
+                row.rig.container.number = u"MSCU%1"_s.arg(1000000 + driver);
                 row.coordinates = u"51.9%1, 4.1%1"_s.arg(driver);
                 row.addressGps = u"Europaweg %1, Rotterdam"_s.arg(driver);
             } else {
@@ -72,7 +72,7 @@ QList<QJsonObject> journal()
         const bool entry = i % 2 == 0;
         rows.append(
             {{u"event_type"_s, entry ? u"📥 АВТО В'ЇЗД"_s : u"📤 АВТО ВИЇЗД"_s},
-             {u"event_time"_s, boardNow.addSecs(-60 * (journalRows - i)).toString(Qt::ISODate)},
+             {u"event_time"_s, boardNow.addSecs(-60LL * (journalRows - i)).toString(Qt::ISODate)},
              {u"driver_phone"_s, phoneOf(i % boardDrivers)},
              {u"terminal_name"_s, u"Terminal %1"_s.arg(i % 12)}});
     }
@@ -109,11 +109,12 @@ void BM_SilentRefreshOfABoardOf200Drivers(benchmark::State &state)
                               {{sender, sender, clock}, places});
     board.start();
     board.select(board.rows().value(100).driverId);
-    if (board.rows().size() != boardDrivers * boardCompanies || board.awaitingUnknown()) {
+    if (board.rows().size() != qsizetype{boardDrivers} * boardCompanies
+        || board.awaitingUnknown()) {
         state.SkipWithError("unexpected board");
         return;
     }
-    for (auto _ : state) {
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop counts runs
         clock.advance(DesktopPlannerBoard::refreshInterval);
         benchmark::DoNotOptimize(board.filtered());
     }

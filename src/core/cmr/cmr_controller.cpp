@@ -87,12 +87,12 @@ Guarded<CmrDocument> CmrController::createDraft(AuthSession session, DraftSetup 
         note = withCarrier(note, *profile);
 
     if (const std::optional<LiveDriverStatus> &live = setup.liveStatus) {
-        note.truckPlate = live->truckPlate;
-        note.truckInternal = live->truckInternal;
-        note.chassisPlate = live->chassisPlate;
-        note.chassisInternal = live->chassisInternal;
-        note.containerNo = live->containerNo;
-        note.sealNo = live->sealNo;
+        note.truckPlate = live->rig.truck.plate;
+        note.truckInternal = live->rig.truck.internal;
+        note.chassisPlate = live->rig.chassis.plate;
+        note.chassisInternal = live->rig.chassis.internal;
+        note.containerNo = live->rig.container.number;
+        note.sealNo = live->rig.seal.number;
     }
     if (!setup.truckPlate.isEmpty() || !setup.truckInternal.isEmpty()) {
         note.truckPlate = setup.truckPlate;

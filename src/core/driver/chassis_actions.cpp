@@ -29,10 +29,9 @@ Guarded<bool> ChassisActions::coupleOnTrip(ChassisCargoCache::Chassis chassis, Q
     auto coupling = m_rig.services().trip.coupleChassis({
         .companyId = situation.companyId,
         .driverId = situation.driverId,
-        .chassisPlate = chassis.plate,
-        .chassisInternal = chassis.internal,
-        .containerNo = container,
-        .sealNo = seal,
+        .chassis = {chassis.plate, chassis.internal},
+        .container = {container},
+        .seal = {seal},
     });
     const bool coupled = co_await coupling;
     co_return coupled;
@@ -55,8 +54,9 @@ Guarded<> ChassisActions::swapChassis()
     const bool withContainer = m_rig.hasContainerInStatus();
     auto confirming = m_rig.questions().confirmSwap({
         .title = S::u(u"🔄 Заміна шасі"_s),
-        .from = status ? RigNumberText::formatPair(status->chassisPlate, status->chassisInternal)
-                       : u"—"_s,
+        .from = status
+            ? RigNumberText::formatPair(status->rig.chassis.plate, status->rig.chassis.internal)
+            : u"—"_s,
         .to = RigNumberText::formatPair(chassis->plate, chassis->internal),
         .warning = withContainer
             ? S::u(u"Контейнер залишиться на старому шасі — поля контейнера будуть очищені."_s)
@@ -69,8 +69,7 @@ Guarded<> ChassisActions::swapChassis()
     auto swapping = trip->swapChassis({
         .companyId = situation.companyId,
         .driverId = situation.driverId,
-        .chassisPlate = chassis->plate,
-        .chassisInternal = chassis->internal,
+        .chassis = {chassis->plate, chassis->internal},
         .clearContainer = withContainer,
     });
     co_await swapping;
@@ -84,20 +83,20 @@ Guarded<> ChassisActions::takeChassisSeenWith(QString plate, QString internal, Q
         co_return;
     TripController *const trip = &m_rig.services().trip;
     const std::optional<LiveDriverStatus> status = trip->status();
-    const QString chassisPlate = nonBlankOr(plate, status ? status->chassisPlate : QString());
+    const QString chassisPlate = nonBlankOr(plate, status ? status->rig.chassis.plate : QString());
     const QString chassisInternal
-        = nonBlankOr(internal, status ? status->chassisInternal : QString());
+        = nonBlankOr(internal, status ? status->rig.chassis.internal : QString());
     if (chassisPlate.isEmpty() && chassisInternal.isEmpty())
         co_return;
     m_rig.cargo().save({chassisPlate, chassisInternal}, containers, seals);
-    if (!status || status->chassisPlate.trimmed().isEmpty()) {
+    if (!status || status->rig.chassis.plate.trimmed().isEmpty()) {
         m_rig.setChassisField(chassisInternal, chassisPlate);
         auto coupling = coupleOnTrip({chassisPlate, chassisInternal}, containers, seals);
         co_await coupling;
         co_return;
     }
-    const bool differs = (!plate.isEmpty() && plate != status->chassisPlate)
-        || (!internal.isEmpty() && internal != status->chassisInternal);
+    const bool differs = (!plate.isEmpty() && plate != status->rig.chassis.plate)
+        || (!internal.isEmpty() && internal != status->rig.chassis.internal);
     if (!differs)
         co_return;
     m_rig.setChassisField(chassisInternal, chassisPlate);
@@ -105,8 +104,7 @@ Guarded<> ChassisActions::takeChassisSeenWith(QString plate, QString internal, Q
     auto swapping = trip->swapChassis({
         .companyId = situation.companyId,
         .driverId = situation.driverId,
-        .chassisPlate = chassisPlate,
-        .chassisInternal = chassisInternal,
+        .chassis = {chassisPlate, chassisInternal},
         .clearContainer = false,
     });
     co_await swapping;
@@ -128,15 +126,15 @@ Guarded<> ChassisActions::uncoupleWithContainer()
         co_return;
     TripController *const trip = &m_rig.services().trip;
     const LiveDriverStatus before = *trip->status();
-    auto asking = m_rig.questions().askUncouple({before.containerNo});
+    auto asking = m_rig.questions().askUncouple({before.rig.container.number});
     const std::optional<UncoupleChoice> choice = co_await asking;
     if (!choice)
         co_return;
     const bool keep = *choice == UncoupleChoice::keep;
-    const QString plate = before.chassisPlate;
-    const QString internal = before.chassisInternal;
-    const QString container = keep ? before.containerNo : QString();
-    const QString seal = keep ? before.sealNo : QString();
+    const QString plate = before.rig.chassis.plate;
+    const QString internal = before.rig.chassis.internal;
+    const QString container = keep ? before.rig.container.number : QString();
+    const QString seal = keep ? before.rig.seal.number : QString();
     const std::optional<QDateTime> pickedUpAt = m_rig.containerDetails().pickedUpAt;
     auto parking = m_rig.parked().park({plate, internal}, container, seal);
     co_await parking;
@@ -174,8 +172,9 @@ Guarded<> ChassisActions::uncoupleEmpty()
     const std::optional<LiveDriverStatus> before = trip->status();
     BusyFlag busy = m_rig.holdSendingLog();
     if (before) {
-        auto parking = m_rig.parked().park({before->chassisPlate, before->chassisInternal},
-                                           before->containerNo, before->sealNo);
+        auto parking
+            = m_rig.parked().park({before->rig.chassis.plate, before->rig.chassis.internal},
+                                  before->rig.container.number, before->rig.seal.number);
         co_await parking;
     }
     auto uncoupling = trip->performAction(TripAction::uncouple);
@@ -190,11 +189,11 @@ Guarded<> ChassisActions::uncoupleEmpty()
         co_return;
     const LiveDriverStatus shell = before.value_or(LiveDriverStatus{});
     m_rig.recordRigChange(DriverActionKind::uncoupleChassis,
-                          {shell.chassisPlate, shell.chassisInternal}, shell.containerNo,
-                          shell.sealNo);
+                          {shell.rig.chassis.plate, shell.rig.chassis.internal},
+                          shell.rig.container.number, shell.rig.seal.number);
     m_rig.services().sounds.play(DriverSound::uncoupleChassis);
     const RigReportText text
-        = RigReportTexts::chassisUncoupled(shell.chassisPlate, shell.chassisInternal);
+        = RigReportTexts::chassisUncoupled(shell.rig.chassis.plate, shell.rig.chassis.internal);
     auto reporting = m_rig.sendReport(text);
     co_await reporting;
 }
@@ -214,11 +213,9 @@ ChassisActions::chooseCoupledCargo(CoupleChassisResult chosen)
     const QString scannedContainer = InputNormalizer::upperTrimmed(chosen.container);
     const QString scannedSeal = InputNormalizer::upperTrimmed(chosen.seal);
     const std::optional<LiveDriverStatus> &status = m_rig.services().trip.status();
-    const ShiftScene &scene = m_rig.scene();
-    const QString tripContainer
-        = InputNormalizer::upperTrimmed(status ? status->containerNo : scene.rig.container.number);
-    const QString tripSeal
-        = InputNormalizer::upperTrimmed(status ? status->sealNo : scene.rig.seal.number);
+    const RigNumbers &held = status ? status->rig : m_rig.scene().rig;
+    const QString tripContainer = InputNormalizer::upperTrimmed(held.container.number);
+    const QString tripSeal = InputNormalizer::upperTrimmed(held.seal.number);
     const ChassisContainerMergeDecision decision = ChassisContainerMerge::decide({
         .tripContainer = tripContainer,
         .tripSeal = tripSeal,
@@ -298,13 +295,10 @@ Guarded<> ChassisActions::couple()
     m_rig.host().refresh();
     BusyFlag busy = m_rig.holdSendingLog();
     const std::optional<LiveDriverStatus> &status = m_rig.services().trip.status();
-    const ShiftScene &scene = m_rig.scene();
-    const QString container = nonBlankOr(
-        cargo->container,
-        InputNormalizer::upperTrimmed(status ? status->containerNo : scene.rig.container.number));
-    const QString seal = nonBlankOr(
-        cargo->seal,
-        InputNormalizer::upperTrimmed(status ? status->sealNo : scene.rig.seal.number));
+    const RigNumbers &held = status ? status->rig : m_rig.scene().rig;
+    const QString container
+        = nonBlankOr(cargo->container, InputNormalizer::upperTrimmed(held.container.number));
+    const QString seal = nonBlankOr(cargo->seal, InputNormalizer::upperTrimmed(held.seal.number));
     auto coupling = coupleOnTrip({plate, internal}, container, seal);
     const bool ok = co_await coupling;
     if (!container.isEmpty()) {
@@ -341,8 +335,8 @@ Guarded<> ChassisActions::uncoupleQuietly(bool keepContainer)
         auto unloading = trip->updateCargo({}, {});
         co_await unloading;
     }
-    const QString container = keepContainer ? status->containerNo : QString();
-    const QString seal = keepContainer ? status->sealNo : QString();
+    const QString container = keepContainer ? status->rig.container.number : QString();
+    const QString seal = keepContainer ? status->rig.seal.number : QString();
     m_rig.setChassisField({}, {});
     auto uncoupling = trip->performAction(TripAction::uncouple);
     co_await uncoupling;

@@ -111,10 +111,10 @@ Guarded<> ContainerActions::pickup()
     auto reporting = reportPickup(*result);
     co_await reporting;
     const std::optional<LiveDriverStatus> &status = trip->status();
-    m_rig.recordRigChange(
-        DriverActionKind::pickupContainer,
-        {status ? status->chassisPlate : QString(), status ? status->chassisInternal : QString()},
-        result->containers, result->seals);
+    m_rig.recordRigChange(DriverActionKind::pickupContainer,
+                          {status ? status->rig.chassis.plate : QString(),
+                           status ? status->rig.chassis.internal : QString()},
+                          result->containers, result->seals);
     m_rig.services().sounds.play(DriverSound::containerTook);
     m_rig.host().refreshDayCounters(true);
     m_rig.host().refresh();
@@ -163,8 +163,8 @@ Guarded<> ContainerActions::drop()
     const QString yard = yardForCargoLog();
     const QString container = result->containers;
     const std::optional<LiveDriverStatus> before = trip->status();
-    const QString dropped
-        = nonBlankOr(container.trimmed(), before ? before->containerNo.trimmed() : QString());
+    const QString dropped = nonBlankOr(container.trimmed(),
+                                       before ? before->rig.container.number.trimmed() : QString());
     if (dropped.isEmpty())
         co_return;
     // The plate is emptied below; the container's note still covers its trip from the pickup.
@@ -190,8 +190,8 @@ Guarded<> ContainerActions::drop()
     m_rig.parked().startClearContainer(container);
     std::optional<LiveDriverStatus> landed;
     if (const std::optional<LiveDriverStatus> shell = trip->status()) {
-        landed = shell->copyWith({.containerNo = QString(),
-                                  .sealNo = QString(),
+        landed = shell->copyWith({.container = RigCargoNumber{},
+                                  .seal = RigCargoNumber{},
                                   .tripState = TripState::coupled,
                                   .lastAction = TripAction::dropContainer,
                                   .locationLabel = nonBlankOr(yard, shell->locationLabel)},
@@ -231,7 +231,7 @@ Guarded<> ContainerActions::clearQuietly(bool asUndoTake)
     TripController *const trip = &m_rig.services().trip;
     const std::optional<LiveDriverStatus> status = trip->status();
     const QString container
-        = (status ? status->containerNo : m_rig.scene().rig.container.number).trimmed();
+        = (status ? status->rig.container.number : m_rig.scene().rig.container.number).trimmed();
     const QString yard = yardForCargoLog();
     if (asUndoTake) {
         if (!container.isEmpty()) {

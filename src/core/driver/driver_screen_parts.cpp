@@ -246,7 +246,7 @@ void DriverScreenParts::buildCrossingWork()
                 .lastGateLocation = m_gates->lastGateLocation(),
                 .destinationName = m_scene.destinationName,
                 .terminalStartedAt = m_gates->terminalStartedAt(),
-                .tripContainer = trip ? trip->containerNo : QString(),
+                .tripContainer = trip ? trip->rig.container.number : QString(),
             };
         });
     m_pinModeration = std::make_unique<GatePinModeration>(
@@ -488,8 +488,9 @@ FleetReportContext DriverScreenParts::fleetReportContext() const
         .lastGateLocation = m_gates->lastGateLocation(),
         .trucks = truckReportLine(),
         .chassis = chassisReportLine(),
-        .containers = RigNumberText::preferCargo(m_scene.rig.container.number, shell.containerNo),
-        .seals = RigNumberText::preferCargo(m_scene.rig.seal.number, shell.sealNo),
+        .containers
+        = RigNumberText::preferCargo(m_scene.rig.container.number, shell.rig.container.number),
+        .seals = RigNumberText::preferCargo(m_scene.rig.seal.number, shell.rig.seal.number),
     };
 }
 

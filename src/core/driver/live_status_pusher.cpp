@@ -23,6 +23,18 @@ QString liveRigValue(const QString &section, const QString &shell, bool locked =
     return sectionValue.isEmpty() ? shellValue : sectionValue;
 }
 
+RigUnit liveRigUnit(const RigUnit &section, const RigUnit &shell)
+{
+    return {.plate = liveRigValue(section.plate, shell.plate),
+            .internal = liveRigValue(section.internal, shell.internal)};
+}
+
+RigCargoNumber liveCargoNumber(const RigCargoNumber &section, const RigCargoNumber &shell,
+                               bool locked)
+{
+    return {liveRigValue(section.number, shell.number, locked)};
+}
+
 // A finished or never started trip shows the driver as at work in his shift.
 TripState liveTripState(TripState state)
 {
@@ -79,12 +91,7 @@ LiveDriverStatus LiveStatusPusher::shellFor(const LiveStatusInputs &inputs, cons
     shell.lastAction = TripAction::shiftStart;
     shell.tripState = TripState::shiftActive;
     shell.driverName = inputs.driverName;
-    shell.truckPlate = inputs.rig.truck.plate;
-    shell.truckInternal = inputs.rig.truck.internal;
-    shell.chassisPlate = inputs.rig.chassis.plate;
-    shell.chassisInternal = inputs.rig.chassis.internal;
-    shell.containerNo = inputs.rig.container.number;
-    shell.sealNo = inputs.rig.seal.number;
+    shell.rig = inputs.rig;
     shell.updatedAt = now;
     return shell;
 }
@@ -99,12 +106,10 @@ LiveDriverStatus LiveStatusPusher::merged(const LiveDriverStatus &shell,
     return shell.copyWith(
         {
             .driverName = inputs.driverName.isEmpty() ? shell.driverName : inputs.driverName,
-            .truckPlate = liveRigValue(rig.truck.plate, shell.truckPlate),
-            .truckInternal = liveRigValue(rig.truck.internal, shell.truckInternal),
-            .chassisPlate = liveRigValue(rig.chassis.plate, shell.chassisPlate),
-            .chassisInternal = liveRigValue(rig.chassis.internal, shell.chassisInternal),
-            .containerNo = liveRigValue(rig.container.number, shell.containerNo, locked),
-            .sealNo = liveRigValue(rig.seal.number, shell.sealNo, locked),
+            .truck = liveRigUnit(rig.truck, shell.rig.truck),
+            .chassis = liveRigUnit(rig.chassis, shell.rig.chassis),
+            .container = liveCargoNumber(rig.container, shell.rig.container, locked),
+            .seal = liveCargoNumber(rig.seal, shell.rig.seal, locked),
             .tripState = liveTripState(shell.tripState),
             .lastAction = inputs.breakRunning ? TripAction::breakStart : shell.lastAction,
             .locationLabel = liveLocationLabel(shell.locationLabel, inputs, places),

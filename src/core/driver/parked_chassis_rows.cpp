@@ -58,10 +58,10 @@ Guarded<> ParkedChassisRows::park(ChassisCargoCache::Chassis chassis, QString co
     LiveDriverStatus row{
         .driverId = LiveDriverStatus::parkedDriverId(chassis.plate, chassis.internal),
         .companyId = m_companyId(),
-        .chassisPlate = InputNormalizer::upperTrimmed(chassis.plate),
-        .chassisInternal = InputNormalizer::upperTrimmed(chassis.internal),
-        .containerNo = InputNormalizer::upperTrimmed(container),
-        .sealNo = InputNormalizer::upperTrimmed(seal),
+        .rig = {.chassis = {InputNormalizer::upperTrimmed(chassis.plate),
+                            InputNormalizer::upperTrimmed(chassis.internal)},
+                .container = {InputNormalizer::upperTrimmed(container)},
+                .seal = {InputNormalizer::upperTrimmed(seal)}},
         .tripState = TripState::idle,
         .lastAction = TripAction::uncouple,
         .coordinates = coordinates,
@@ -123,13 +123,12 @@ Guarded<> ParkedChassisRows::clearContainer(QString container)
     auto reading = parkedRows();
     const QList<LiveDriverStatus> rows = co_await reading;
     for (const LiveDriverStatus &row : rows) {
-        if (InputNormalizer::upperTrimmed(row.containerNo) != key)
+        if (InputNormalizer::upperTrimmed(row.rig.container.number) != key)
             continue;
         const LiveDriverStatus freed{
             .driverId = row.driverId,
             .companyId = row.companyId,
-            .chassisPlate = row.chassisPlate,
-            .chassisInternal = row.chassisInternal,
+            .rig = {.chassis = row.rig.chassis},
             .tripState = TripState::idle,
             .lastAction = TripAction::dropContainer,
             .coordinates = row.coordinates,
@@ -203,8 +202,8 @@ Guarded<ChassisCargoCache::Cargo> ParkedChassisRows::parkedCargo(ChassisCargoCac
     const auto belongs = [&](const LiveDriverStatus &row) {
         if (row.driverId == parkedId)
             return true;
-        const QString rowPlate = InputNormalizer::upperTrimmed(row.chassisPlate);
-        const QString rowInternal = InputNormalizer::upperTrimmed(row.chassisInternal);
+        const QString rowPlate = InputNormalizer::upperTrimmed(row.rig.chassis.plate);
+        const QString rowInternal = InputNormalizer::upperTrimmed(row.rig.chassis.internal);
         if (!plate.isEmpty() && !internal.isEmpty())
             return rowPlate == plate && (rowInternal == internal || rowInternal.isEmpty());
         if (!plate.isEmpty())
@@ -214,8 +213,9 @@ Guarded<ChassisCargoCache::Cargo> ParkedChassisRows::parkedCargo(ChassisCargoCac
     auto reading = parkedRows();
     const QList<LiveDriverStatus> rows = co_await reading;
     for (const LiveDriverStatus &row : rows) {
-        if (!row.containerNo.trimmed().isEmpty() && belongs(row))
-            co_return ChassisCargoCache::Cargo{row.containerNo.trimmed(), row.sealNo.trimmed()};
+        if (!row.rig.container.number.trimmed().isEmpty() && belongs(row))
+            co_return ChassisCargoCache::Cargo{row.rig.container.number.trimmed(),
+                                               row.rig.seal.number.trimmed()};
     }
     co_return ChassisCargoCache::Cargo{};
 }

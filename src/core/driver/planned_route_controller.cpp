@@ -487,17 +487,17 @@ Guarded<> PlannedRouteController::autoAdvanceTrip()
     };
     const RigNumbers &rig = m_scene.rig;
     const QString truckPlate
-        = trip.status() ? shell.truckPlate.trimmed() : rig.truck.plate.trimmed();
+        = trip.status() ? shell.rig.truck.plate.trimmed() : rig.truck.plate.trimmed();
     if (truckPlate.isEmpty())
         co_return;
     const TripStart start{
         .companyId = situation.companyId,
         .driverId = situation.driverId,
-        .rig = {.truck = {truckPlate, pick(shell.truckInternal, rig.truck.internal)},
-                .chassis = {pick(rig.chassis.plate, shell.chassisPlate),
-                            pick(rig.chassis.internal, shell.chassisInternal)},
-                .container = {pick(rig.container.number, shell.containerNo)},
-                .seal = {pick(rig.seal.number, shell.sealNo)}},
+        .rig = {.truck = {truckPlate, pick(shell.rig.truck.internal, rig.truck.internal)},
+                .chassis = {pick(rig.chassis.plate, shell.rig.chassis.plate),
+                            pick(rig.chassis.internal, shell.rig.chassis.internal)},
+                .container = {pick(rig.container.number, shell.rig.container.number)},
+                .seal = {pick(rig.seal.number, shell.rig.seal.number)}},
     };
     auto starting = trip.startTrip(start);
     co_await starting;

@@ -105,10 +105,10 @@ void RigContext::syncFieldsFromStatus()
     const std::optional<LiveDriverStatus> &status = m_services.trip.status();
     if (!status)
         return;
-    m_scene.rig.truck.setValues(status->truckPlate, status->truckInternal);
-    m_scene.rig.container.setPrimaryValue(status->containerNo);
-    m_scene.rig.seal.setPrimaryValue(status->sealNo);
-    setChassisField(status->chassisInternal, status->chassisPlate);
+    m_scene.rig.truck.setValues(status->rig.truck.plate, status->rig.truck.internal);
+    m_scene.rig.container.setPrimaryValue(status->rig.container.number);
+    m_scene.rig.seal.setPrimaryValue(status->rig.seal.number);
+    setChassisField(status->rig.chassis.internal, status->rig.chassis.plate);
 }
 
 void RigContext::settleQuietChange(bool refreshCounts)
@@ -123,7 +123,7 @@ void RigContext::settleQuietChange(bool refreshCounts)
 bool RigContext::hasContainerInStatus() const
 {
     const std::optional<LiveDriverStatus> &status = m_services.trip.status();
-    return status && !status->containerNo.trimmed().isEmpty();
+    return status && !status->rig.container.number.trimmed().isEmpty();
 }
 
 ChassisCargoCache::Chassis RigContext::chassisInField() const

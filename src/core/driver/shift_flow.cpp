@@ -22,12 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The status's value unless it is blank, else the stored one.
-QString shiftRigValue(const QString &status, const QString &stored)
-{
-    return status.trimmed().isEmpty() ? stored : status;
-}
-
 template<typename Hook, typename... Args> void callShiftHook(const Hook &hook, Args &&...args)
 {
     if (hook)
@@ -412,15 +406,8 @@ Guarded<> ShiftFlow::restoreRigFromLiveBoard(std::optional<DriverLocalState> sav
         co_return;
     }
     LiveDriverStatus restored = *own;
-    if (saved) {
-        const RigNumbers &stored = saved->rig;
-        restored.truckPlate = shiftRigValue(own->truckPlate, stored.truck.plate);
-        restored.truckInternal = shiftRigValue(own->truckInternal, stored.truck.internal);
-        restored.chassisPlate = shiftRigValue(own->chassisPlate, stored.chassis.plate);
-        restored.chassisInternal = shiftRigValue(own->chassisInternal, stored.chassis.internal);
-        restored.containerNo = shiftRigValue(own->containerNo, stored.container.number);
-        restored.sealNo = shiftRigValue(own->sealNo, stored.seal.number);
-    }
+    if (saved)
+        restored.rig = own->rig.completedFrom(saved->rig);
     // A trip runs in an open shift, and a device that kept its open shift kept its open trip
     // too (restored from its session next): the board's state, which reads the same for a shift
     // with and without a trip, makes up a trip only for an open shift the device has no record
@@ -429,10 +416,7 @@ Guarded<> ShiftFlow::restoreRigFromLiveBoard(std::optional<DriverLocalState> sav
     m_services.trip.restoreFrom(restored,
                                 m_scene.shiftActive && !deviceKnowsItsTrip
                                     && restored.tripState != TripState::idle);
-    m_scene.rig = {.truck = {restored.truckPlate, restored.truckInternal},
-                   .chassis = {restored.chassisPlate, restored.chassisInternal},
-                   .container = {restored.containerNo},
-                   .seal = {restored.sealNo}};
+    m_scene.rig = restored.rig;
     Q_EMIT changed();
     saveLocalState();
 }

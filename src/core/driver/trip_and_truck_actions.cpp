@@ -25,8 +25,8 @@ Guarded<> TripAndTruckActions::startTrip()
     const bool fieldHasTruck = !scene.rig.truck.isEmpty();
     const RigContext::Situation situation = m_rig.situation();
     auto asking = m_rig.dialogs().askTakeTruck(
-        m_rig.vehicleArguments(fieldHasTruck ? scene.rig.truck.internal : shell.truckInternal,
-                               fieldHasTruck ? scene.rig.truck.plate : shell.truckPlate));
+        m_rig.vehicleArguments(fieldHasTruck ? scene.rig.truck.internal : shell.rig.truck.internal,
+                               fieldHasTruck ? scene.rig.truck.plate : shell.rig.truck.plate));
     const std::optional<TakeTruckResult> truck = co_await asking;
     if (!truck)
         co_return;
@@ -66,23 +66,25 @@ Guarded<> TripAndTruckActions::swapTruck()
     TripController *const trip = &m_rig.services().trip;
     const std::optional<LiveDriverStatus> status = trip->status();
     const RigContext::Situation situation = m_rig.situation();
-    auto asking = m_rig.dialogs().askTakeTruck(m_rig.vehicleArguments(
-        status ? status->truckInternal : QString(), status ? status->truckPlate : QString()));
+    auto asking = m_rig.dialogs().askTakeTruck(
+        m_rig.vehicleArguments(status ? status->rig.truck.internal : QString(),
+                               status ? status->rig.truck.plate : QString()));
     const std::optional<TakeTruckResult> truck = co_await asking;
     if (!truck || !m_rig.mounted())
         co_return;
     auto confirming = m_rig.questions().confirmSwap({
         .title = S::u(u"🔄 Заміна трака"_s),
-        .from
-        = status ? RigNumberText::formatPair(status->truckPlate, status->truckInternal) : u"—"_s,
+        .from = status
+            ? RigNumberText::formatPair(status->rig.truck.plate, status->rig.truck.internal)
+            : u"—"_s,
         .to = RigNumberText::formatPair(truck->plate, truck->internal),
     });
     const bool confirmed = co_await confirming;
     if (!confirmed)
         co_return;
     const BusyFlag busy = m_rig.holdSendingLog();
-    auto swapping
-        = trip->swapTruck({situation.companyId, situation.driverId, truck->plate, truck->internal});
+    auto swapping = trip->swapTruck(
+        {situation.companyId, situation.driverId, {truck->plate, truck->internal}});
     co_await swapping;
     m_rig.syncFieldsFromStatus();
 }

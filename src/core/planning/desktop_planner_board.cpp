@@ -52,7 +52,7 @@ bool DesktopPlannerBoard::matchesSearch(const LiveDriverStatus &row, const QStri
                              row.companyId,
                              row.displayTruck(),
                              row.displayChassis(),
-                             row.containerNo,
+                             row.rig.container.number,
                              TripStates::label(row.tripState),
                              row.plannerLastActionLabel(),
                              row.coordinates,

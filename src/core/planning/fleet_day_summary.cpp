@@ -38,7 +38,7 @@ FleetDaySummary FleetDaySummary::of(const QList<LiveDriverStatus> &rows)
         if (isClosedShiftState(row.tripState) || row.isUnavailableStub())
             continue;
         ++summary.onShift;
-        if (!row.containerNo.trimmed().isEmpty())
+        if (!row.rig.container.number.trimmed().isEmpty())
             ++summary.withContainer;
         if (isOnRoadForSummary(row))
             ++summary.onRoad;

@@ -189,10 +189,10 @@ QString fleetTooltip(const LiveDriverStatus &status)
         lines.append(S::u(u"Трак"_s) + u": "_s + truck);
     if (status.hasChassis())
         lines.append(S::u(u"Шасі"_s) + u": "_s + status.displayChassis());
-    if (hasText(status.containerNo))
-        lines.append(S::u(u"Контейнер"_s) + u": "_s + status.containerNo);
-    if (hasText(status.sealNo))
-        lines.append(S::u(u"Пломба"_s) + u": "_s + status.sealNo);
+    if (hasText(status.rig.container.number))
+        lines.append(S::u(u"Контейнер"_s) + u": "_s + status.rig.container.number);
+    if (hasText(status.rig.seal.number))
+        lines.append(S::u(u"Пломба"_s) + u": "_s + status.rig.seal.number);
     lines.append(S::u(staleNote));
     return lines.join(u'\n');
 }
@@ -202,8 +202,8 @@ QString parkedTooltip(const LiveDriverStatus &status)
     QStringList lines{S::u(u"Причіп (відчеплено)"_s)};
     if (const QString chassis = status.displayChassis(); !chassis.isEmpty())
         lines.append(chassis);
-    if (hasText(status.containerNo))
-        lines.append(S::u(u"Контейнер"_s) + u": "_s + status.containerNo);
+    if (hasText(status.rig.container.number))
+        lines.append(S::u(u"Контейнер"_s) + u": "_s + status.rig.container.number);
     lines.append(S::u(staleNote));
     return lines.join(u'\n');
 }
@@ -211,8 +211,8 @@ QString parkedTooltip(const LiveDriverStatus &status)
 QString parkedLabel(const LiveDriverStatus &status)
 {
     const QString chassis = status.displayChassis();
-    if (!chassis.isEmpty() && hasText(status.containerNo))
-        return chassis + u" · "_s + status.containerNo;
+    if (!chassis.isEmpty() && hasText(status.rig.container.number))
+        return chassis + u" · "_s + status.rig.container.number;
     if (!chassis.isEmpty())
         return chassis;
     return S::u(u"Причіп"_s);
@@ -238,10 +238,11 @@ MapHoverCard hoverCard(const LiveDriverStatus &status)
         add(MapGlyph::truck, u"Трак"_s, truck);
     if (status.hasChassis())
         add(MapGlyph::trailerHitch, u"Шасі"_s, status.displayChassis());
-    if (hasText(status.containerNo))
-        add(MapGlyph::containerBox, u"Контейнер"_s, status.containerNo.trimmed().toUpper());
-    if (hasText(status.sealNo))
-        add(MapGlyph::lock, u"Пломба"_s, status.sealNo.trimmed());
+    if (hasText(status.rig.container.number))
+        add(MapGlyph::containerBox, u"Контейнер"_s,
+            status.rig.container.number.trimmed().toUpper());
+    if (hasText(status.rig.seal.number))
+        add(MapGlyph::lock, u"Пломба"_s, status.rig.seal.number.trimmed());
     if (const QString driver = status.plannerDriverLabel(); !driver.isEmpty())
         add(MapGlyph::person, u"Водій"_s, driver);
     return card;

@@ -24,9 +24,9 @@ TerminalEvent logisticsShiftEndOf(const LiveDriverStatus &row, const QString &ph
     event.kind = DayEventKind::shiftEnd;
     event.eventType = PlannerLivePanelController::shiftEndEvent.toString();
     event.terminalName = row.locationLabel.isEmpty() ? row.companyId : row.locationLabel;
-    event.truckNo = row.truckPlate;
-    event.chassisNo = row.chassisPlate;
-    event.containerNo = row.containerNo;
+    event.truckNo = row.rig.truck.plate;
+    event.chassisNo = row.rig.chassis.plate;
+    event.containerNo = row.rig.container.number;
     return event;
 }
 

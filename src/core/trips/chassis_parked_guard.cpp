@@ -18,9 +18,9 @@ bool isParkedRowOf(const LiveDriverStatus &row, const QString &parkedId, const Q
 {
     if (row.driverId == parkedId)
         return true;
-    if (!plate.isEmpty() && plate == trimmedUpperNumber(row.chassisPlate))
+    if (!plate.isEmpty() && plate == trimmedUpperNumber(row.rig.chassis.plate))
         return true;
-    return !internal.isEmpty() && internal == trimmedUpperNumber(row.chassisInternal);
+    return !internal.isEmpty() && internal == trimmedUpperNumber(row.rig.chassis.internal);
 }
 
 std::optional<double> parkedGuardDegrees(QStringView text)

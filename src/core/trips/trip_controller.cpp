@@ -33,21 +33,24 @@ QString tripRigNumber(const QString &number)
     return number.trimmed().toUpper();
 }
 
-bool namesAVehicle(const QString &plate, const QString &internal)
+RigUnit tripRigUnit(const RigUnit &unit)
 {
-    return !plate.trimmed().isEmpty() || !internal.trimmed().isEmpty();
+    return {.plate = tripRigNumber(unit.plate), .internal = tripRigNumber(unit.internal)};
 }
 
-bool isSameVehicle(const QString &plate, const QString &internal, const QString &currentPlate,
-                   const QString &currentInternal)
+bool namesAVehicle(const RigUnit &unit)
 {
-    return tripRigNumber(plate) == tripRigNumber(currentPlate)
-        && tripRigNumber(internal) == tripRigNumber(currentInternal);
+    return !tripRigUnit(unit).isEmpty();
 }
 
-QString tripPlateWithInternal(const QString &plate, const QString &internal)
+bool isSameVehicle(const RigUnit &unit, const RigUnit &current)
 {
-    return internal.isEmpty() ? plate : plate + u" / "_s + internal;
+    return tripRigUnit(unit) == tripRigUnit(current);
+}
+
+QString tripPlateWithInternal(const RigUnit &unit)
+{
+    return unit.internal.isEmpty() ? unit.plate : unit.plate + u" / "_s + unit.internal;
 }
 
 // The journal entry of a recorded action: at the status's place (else its truck), noting a swap
@@ -75,16 +78,17 @@ TerminalEvent tripActionEvent(const std::optional<LiveDriverStatus> &status,
     event.companyId = status->companyId;
     event.driverId = status->driverId;
     event.terminalName = place.isEmpty() ? status->displayTruck() : place;
-    event.truckNo = status->truckPlate + u" / "_s + status->truckInternal;
-    event.chassisNo = status->chassisPlate + u" / "_s + status->chassisInternal;
-    event.containerNo = containerOverride.value_or(status->containerNo).trimmed();
+    const RigNumbers &rig = status->rig;
+    event.truckNo = rig.truck.plate + u" / "_s + rig.truck.internal;
+    event.chassisNo = rig.chassis.plate + u" / "_s + rig.chassis.internal;
+    event.containerNo = containerOverride.value_or(rig.container.number).trimmed();
     return event;
 }
 
 // The trip state that a rig gives at the start of a trip: a container counts only on a chassis.
 TripState startingTripState(const TripStart &start)
 {
-    if (!namesAVehicle(start.rig.chassis.plate, start.rig.chassis.internal))
+    if (!namesAVehicle(start.rig.chassis))
         return TripState::shiftActive;
     return start.rig.container.number.trimmed().isEmpty() ? TripState::coupled
                                                           : TripState::withContainer;
@@ -114,8 +118,8 @@ TripController::~TripController() = default;
 void TripController::setStatus(const std::optional<LiveDriverStatus> &status)
 {
     m_status = status;
-    if (m_tripId && m_status && !m_status->containerNo.trimmed().isEmpty())
-        m_tripContainer = m_status->containerNo.trimmed();
+    if (m_tripId && m_status && !m_status->rig.container.number.trimmed().isEmpty())
+        m_tripContainer = m_status->rig.container.number.trimmed();
     Q_EMIT statusChanged();
 }
 
@@ -131,12 +135,12 @@ QString TripController::locationLabel() const
 
 QString TripController::formatTruck(const LiveDriverStatus &status)
 {
-    return tripPlateWithInternal(status.truckPlate, status.truckInternal);
+    return tripPlateWithInternal(status.rig.truck);
 }
 
 QString TripController::formatChassis(const LiveDriverStatus &status)
 {
-    return tripPlateWithInternal(status.chassisPlate, status.chassisInternal);
+    return tripPlateWithInternal(status.rig.chassis);
 }
 
 Guarded<QString> TripController::currentCoordinates()
@@ -190,10 +194,11 @@ void TripController::closeTrip()
     Q_EMIT tripChanged();
 }
 
-Guarded<> TripController::registerVehicle(QString companyId, QString internal, QString plate,
-                                          VehicleType type, QString driverId)
+Guarded<> TripController::registerVehicle(QString companyId, RigUnit unit, VehicleType type,
+                                          QString driverId)
 {
-    auto registering = m_registry.persistIfComplete(companyId, internal, plate, type, driverId);
+    auto registering
+        = m_registry.persistIfComplete(companyId, unit.internal, unit.plate, type, driverId);
     co_await registering;
 }
 
@@ -245,12 +250,11 @@ Guarded<bool> TripController::startTrip(TripStart start)
     const QString coordinates = co_await locating;
     openTrip();
     const RigNumbers &rig = start.rig;
-    auto truckRegistering = registerVehicle(start.companyId, rig.truck.internal, rig.truck.plate,
-                                            VehicleType::truck, start.driverId);
+    auto truckRegistering
+        = registerVehicle(start.companyId, rig.truck, VehicleType::truck, start.driverId);
     co_await truckRegistering;
     auto chassisRegistering
-        = registerVehicle(start.companyId, rig.chassis.internal, rig.chassis.plate,
-                          VehicleType::chassis, start.driverId);
+        = registerVehicle(start.companyId, rig.chassis, VehicleType::chassis, start.driverId);
     co_await chassisRegistering;
 
     LiveDriverStatus status;
@@ -258,12 +262,10 @@ Guarded<bool> TripController::startTrip(TripStart start)
     status.driverId = start.driverId;
     status.lastAction = TripAction::shiftStart;
     status.tripState = startingTripState(start);
-    status.truckPlate = tripRigNumber(rig.truck.plate);
-    status.truckInternal = tripRigNumber(rig.truck.internal);
-    status.chassisPlate = tripRigNumber(rig.chassis.plate);
-    status.chassisInternal = tripRigNumber(rig.chassis.internal);
-    status.containerNo = tripRigNumber(rig.container.number);
-    status.sealNo = rig.seal.number.trimmed();
+    status.rig = {.truck = tripRigUnit(rig.truck),
+                  .chassis = tripRigUnit(rig.chassis),
+                  .container = {tripRigNumber(rig.container.number)},
+                  .seal = {rig.seal.number.trimmed()}};
     status.coordinates = coordinates;
     status.locationLabel = m_status ? m_status->locationLabel.trimmed() : QString();
     status.updatedAt = m_services.clock.now();
@@ -300,18 +302,20 @@ Guarded<bool> TripController::performAction(TripAction action,
         break;
     case TripAction::uncouple:
         changes.tripState = TripState::shiftActive;
-        changes.chassisPlate = changes.chassisInternal = changes.containerNo = changes.sealNo
-            = QString();
+        changes.chassis = RigUnit{};
+        changes.container = changes.seal = RigCargoNumber{};
         break;
     case TripAction::pickupContainer:
         changes.tripState = TripState::withContainer;
-        if (!override.isEmpty())
-            changes.containerNo = loggedContainer = override;
+        if (!override.isEmpty()) {
+            changes.container = RigCargoNumber{override};
+            loggedContainer = override;
+        }
         break;
     case TripAction::dropContainer:
         changes.tripState = TripState::coupled;
-        loggedContainer = containerOverride ? override : m_status->containerNo.trimmed();
-        changes.containerNo = changes.sealNo = QString();
+        loggedContainer = containerOverride ? override : m_status->rig.container.number.trimmed();
+        changes.container = changes.seal = RigCargoNumber{};
         break;
     default:
         changes.tripState = TripState::inQueue;
@@ -342,7 +346,8 @@ Guarded<> TripController::updateCargo(QString containerNo, QString sealNo)
 {
     if (!m_status)
         co_return;
-    LiveDriverStatus::Changes changes{.containerNo = containerNo, .sealNo = sealNo};
+    LiveDriverStatus::Changes changes{.container = RigCargoNumber{containerNo},
+                                      .seal = RigCargoNumber{sealNo}};
     if (!containerNo.trimmed().isEmpty())
         changes.tripState = TripState::withContainer;
     else if (m_status->tripState == TripState::withContainer)
@@ -354,20 +359,18 @@ Guarded<> TripController::updateCargo(QString containerNo, QString sealNo)
 
 Guarded<bool> TripController::coupleChassis(ChassisCoupling coupling)
 {
-    if (!m_status || !namesAVehicle(coupling.chassisPlate, coupling.chassisInternal))
+    if (!m_status || !namesAVehicle(coupling.chassis))
         co_return false;
-    auto locating
-        = registerThenLocate(coupling.companyId, coupling.chassisInternal, coupling.chassisPlate,
-                             VehicleType::chassis, coupling.driverId);
+    auto locating = registerThenLocate(coupling.companyId, coupling.chassis, VehicleType::chassis,
+                                       coupling.driverId);
     const std::optional<QString> coordinates = co_await locating;
     if (!coordinates)
         co_return false;
-    const QString container = tripRigNumber(coupling.containerNo);
+    const QString container = tripRigNumber(coupling.container.number);
     const LiveDriverStatus::Changes changes{
-        .chassisPlate = tripRigNumber(coupling.chassisPlate),
-        .chassisInternal = tripRigNumber(coupling.chassisInternal),
-        .containerNo = container,
-        .sealNo = tripRigNumber(coupling.sealNo),
+        .chassis = tripRigUnit(coupling.chassis),
+        .container = RigCargoNumber{container},
+        .seal = RigCargoNumber{tripRigNumber(coupling.seal.number)},
         .tripState = container.isEmpty() ? TripState::coupled : TripState::withContainer,
     };
     auto applying = applyAction(TripAction::couple, *coordinates, changes);
@@ -377,23 +380,19 @@ Guarded<bool> TripController::coupleChassis(ChassisCoupling coupling)
 
 Guarded<bool> TripController::swapChassis(ChassisSwap swap)
 {
-    if (!m_status || !namesAVehicle(swap.chassisPlate, swap.chassisInternal)
-        || isSameVehicle(swap.chassisPlate, swap.chassisInternal, m_status->chassisPlate,
-                         m_status->chassisInternal))
+    if (!m_status || !namesAVehicle(swap.chassis)
+        || isSameVehicle(swap.chassis, m_status->rig.chassis))
         co_return false;
-    auto locating = registerThenLocate(swap.companyId, swap.chassisInternal, swap.chassisPlate,
-                                       VehicleType::chassis, swap.driverId);
+    auto locating
+        = registerThenLocate(swap.companyId, swap.chassis, VehicleType::chassis, swap.driverId);
     const std::optional<QString> coordinates = co_await locating;
     if (!coordinates)
         co_return false;
 
-    LiveDriverStatus::Changes changes{
-        .chassisPlate = tripRigNumber(swap.chassisPlate),
-        .chassisInternal = tripRigNumber(swap.chassisInternal),
-    };
-    const bool hasContainer = !m_status->containerNo.trimmed().isEmpty();
+    LiveDriverStatus::Changes changes{.chassis = tripRigUnit(swap.chassis)};
+    const bool hasContainer = !m_status->rig.container.number.trimmed().isEmpty();
     if (hasContainer && swap.clearContainer) {
-        changes.containerNo = changes.sealNo = QString();
+        changes.container = changes.seal = RigCargoNumber{};
         changes.tripState = TripState::coupled;
     } else {
         changes.tripState = hasContainer ? TripState::withContainer : TripState::coupled;
@@ -406,31 +405,26 @@ Guarded<bool> TripController::swapChassis(ChassisSwap swap)
 
 Guarded<bool> TripController::swapTruck(TruckSwap swap)
 {
-    if (!m_status || swap.truckPlate.trimmed().isEmpty()
-        || isSameVehicle(swap.truckPlate, swap.truckInternal, m_status->truckPlate,
-                         m_status->truckInternal))
+    if (!m_status || swap.truck.plate.trimmed().isEmpty()
+        || isSameVehicle(swap.truck, m_status->rig.truck))
         co_return false;
-    auto locating = registerThenLocate(swap.companyId, swap.truckInternal, swap.truckPlate,
-                                       VehicleType::truck, swap.driverId);
+    auto locating
+        = registerThenLocate(swap.companyId, swap.truck, VehicleType::truck, swap.driverId);
     const std::optional<QString> coordinates = co_await locating;
     if (!coordinates)
         co_return false;
-    const LiveDriverStatus::Changes changes{
-        .truckPlate = tripRigNumber(swap.truckPlate),
-        .truckInternal = tripRigNumber(swap.truckInternal),
-    };
+    const LiveDriverStatus::Changes changes{.truck = tripRigUnit(swap.truck)};
     auto applying
         = applyAction(TripAction::swapTruck, *coordinates, changes, std::nullopt, &formatTruck);
     co_await applying;
     co_return true;
 }
 
-Guarded<std::optional<QString>> TripController::registerThenLocate(QString companyId,
-                                                                   QString internal, QString plate,
+Guarded<std::optional<QString>> TripController::registerThenLocate(QString companyId, RigUnit unit,
                                                                    VehicleType type,
                                                                    QString driverId)
 {
-    auto registering = registerVehicle(companyId, internal, plate, type, driverId);
+    auto registering = registerVehicle(companyId, unit, type, driverId);
     co_await registering;
     auto locating = currentCoordinates();
     const QString coordinates = co_await locating;
@@ -476,12 +470,10 @@ TripController::finishTrip(int pauseExcludedMinutes, std::optional<QDateTime> te
     trip.endedAt = endedAt;
     trip.driverId = m_status->driverId;
     trip.companyId = m_status->companyId;
-    trip.rig = {.truck = {m_status->truckPlate, m_status->truckInternal},
-                .chassis = {m_status->chassisPlate, m_status->chassisInternal},
-                // The box the trip carried, also when it was dropped before the finish.
-                .container = {m_status->containerNo.trimmed().isEmpty() ? m_tripContainer
-                                                                        : m_status->containerNo},
-                .seal = {m_status->sealNo}};
+    trip.rig = m_status->rig;
+    // The box the trip carried, also when it was dropped before the finish.
+    if (trip.rig.container.number.trimmed().isEmpty())
+        trip.rig.container = {m_tripContainer};
     trip.actions = m_actions;
     const TripReport report = trip.withWaitTimes(int(terminalMinutes), pauseExcludedMinutes);
 

@@ -37,10 +37,9 @@ struct ChassisCoupling
 {
     QString companyId{};
     QString driverId{};
-    QString chassisPlate{};
-    QString chassisInternal{};
-    QString containerNo{};
-    QString sealNo{};
+    RigUnit chassis{};
+    RigCargoNumber container{};
+    RigCargoNumber seal{};
 };
 
 // Another chassis in place of the coupled one; clearContainer: the container stays on the old.
@@ -48,8 +47,7 @@ struct ChassisSwap
 {
     QString companyId{};
     QString driverId{};
-    QString chassisPlate{};
-    QString chassisInternal{};
+    RigUnit chassis{};
     bool clearContainer = false;
 };
 
@@ -57,8 +55,7 @@ struct TruckSwap
 {
     QString companyId{};
     QString driverId{};
-    QString truckPlate{};
-    QString truckInternal{};
+    RigUnit truck{};
 };
 
 // The driver's current trip and the live status the office sees of the driver. Every rig change,
@@ -171,12 +168,10 @@ private:
     void changeStatus(const LiveDriverStatus::Changes &changes);
     void openTrip();
     void closeTrip();
-    Guarded<> registerVehicle(QString companyId, QString internal, QString plate, VehicleType type,
-                              QString driverId);
+    Guarded<> registerVehicle(QString companyId, RigUnit unit, VehicleType type, QString driverId);
     // Registers the unit, then takes the position; nothing when its status is gone meanwhile.
-    Guarded<std::optional<QString>> registerThenLocate(QString companyId, QString internal,
-                                                       QString plate, VehicleType type,
-                                                       QString driverId);
+    Guarded<std::optional<QString>> registerThenLocate(QString companyId, RigUnit unit,
+                                                       VehicleType type, QString driverId);
     using UnitFormat = QString (*)(const LiveDriverStatus &);
     // Applies the changes with the action and its position to the status and records the
     // action; a swap notes the unit before and after in the form swappedUnit gives.

@@ -73,8 +73,8 @@ void PlannerBoardDetailPane::show(const std::optional<LiveDriverStatus> &row)
     block(u"Група"_s, row->companyId);
     block(u"Трак"_s, plannerTextOrDash(row->displayTruck()));
     block(u"Шасі"_s, plannerTextOrDash(row->displayChassis()));
-    block(u"Контейнер"_s, plannerTextOrDash(row->containerNo));
-    block(u"Пломба"_s, plannerTextOrDash(row->sealNo));
+    block(u"Контейнер"_s, plannerTextOrDash(row->rig.container.number));
+    block(u"Пломба"_s, plannerTextOrDash(row->rig.seal.number));
     block(u"Координати"_s, plannerTextOrDash(row->coordinates));
     block(u"Адреса"_s, plannerTextOrDash(row->addressGps));
     block(u"Оновлено"_s, row->updatedAt.toLocalTime().toString(u"HH:mm"_s));

@@ -236,7 +236,8 @@ void PlannerBoardView::showTable(const QList<LiveDriverStatus> &rows)
         m_table->setItem(line, lastActionColumn, boardCell(row.plannerLastActionLabel()));
         m_table->setItem(line, truckColumn, boardCell(plannerTextOrDash(row.displayTruck())));
         m_table->setItem(line, chassisColumn, boardCell(plannerTextOrDash(row.displayChassis())));
-        m_table->setItem(line, containerColumn, boardCell(plannerTextOrDash(row.containerNo)));
+        m_table->setItem(line, containerColumn,
+                         boardCell(plannerTextOrDash(row.rig.container.number)));
         auto *coordinates = boardCell(plannerTextOrDash(row.coordinates));
         coordinates->setFont(QFont(u"monospace"_s));
         m_table->setItem(line, coordinatesColumn, coordinates);

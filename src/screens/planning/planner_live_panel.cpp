@@ -40,7 +40,7 @@ QStringList liveCardLines(const LiveDriverStatus &row)
     };
     addWhenSet(u"Трак: "_s, row.displayTruck());
     addWhenSet(u"Шасі: "_s, row.displayChassis());
-    addWhenSet(u"Контейнер: "_s, row.containerNo);
+    addWhenSet(u"Контейнер: "_s, row.rig.container.number);
     addWhenSet(u"GPS: "_s, row.coordinates);
     addWhenSet(QString(), row.addressGps);
     lines << row.plannerLastActionLabel() + u" · "_s + PlannerLivePanel::formatTime(row.updatedAt);

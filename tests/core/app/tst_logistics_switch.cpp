@@ -48,12 +48,12 @@ LiveDriverStatus workingDriver(TripState state)
 {
     LiveDriverStatus status = statusOf(u"31612"_s, u"acme"_s, state);
     status.driverName = u"Old Name"_s;
-    status.truckPlate = u"AB-12-CD"_s;
-    status.truckInternal = u"T7"_s;
-    status.chassisPlate = u"OX-99"_s;
-    status.chassisInternal = u"C3"_s;
-    status.containerNo = u"MSCU1234565"_s;
-    status.sealNo = u"S-1"_s;
+    status.rig.truck.plate = u"AB-12-CD"_s;
+    status.rig.truck.internal = u"T7"_s;
+    status.rig.chassis.plate = u"OX-99"_s;
+    status.rig.chassis.internal = u"C3"_s;
+    status.rig.container.number = u"MSCU1234565"_s;
+    status.rig.seal.number = u"S-1"_s;
     status.lastAction = TripAction::gateIn;
     status.locationLabel = u"Delta Terminal"_s;
     status.coordinates = u"51.9, 4.1"_s;
@@ -189,17 +189,13 @@ private Q_SLOTS:
         // The rig moves along with the driver; the stubs carry none of it.
         const LiveDriverStatus &driver = sender.pushed[1];
         const LiveDriverStatus expectedRig = current ? workingDriver(*current) : LiveDriverStatus{};
-        QCOMPARE(driver.truckPlate, expectedRig.truckPlate);
-        QCOMPARE(driver.truckInternal, expectedRig.truckInternal);
-        QCOMPARE(driver.chassisPlate, expectedRig.chassisPlate);
-        QCOMPARE(driver.chassisInternal, expectedRig.chassisInternal);
-        QCOMPARE(driver.containerNo, expectedRig.containerNo);
-        QCOMPARE(driver.sealNo, expectedRig.sealNo);
+        QCOMPARE(driver.rig, expectedRig.rig);
         QCOMPARE(driver.locationLabel, expectedRig.locationLabel);
         QCOMPARE(driver.coordinates, expectedRig.coordinates);
         QCOMPARE(driver.addressGps, expectedRig.addressGps);
         QCOMPARE(sender.pushed[0].locationLabel, expectedRig.locationLabel);
-        QVERIFY(sender.pushed[0].truckPlate.isEmpty() && sender.pushed[2].containerNo.isEmpty());
+        QVERIFY(sender.pushed[0].rig.truck.plate.isEmpty()
+                && sender.pushed[2].rig.container.number.isEmpty());
         for (const LiveDriverStatus &row : std::as_const(sender.pushed))
             QCOMPARE(row.updatedAt, m_clock.now());
         // The driver is looked up everywhere, his old and new company named.

@@ -124,11 +124,11 @@ private Q_SLOTS:
         profile.vatId = u"NL001234567B01"_s;
         details.companyProfile = profile;
         LiveDriverStatus live;
-        live.truckPlate = u"AB-12-CD"_s;
-        live.truckInternal = u"512"_s;
-        live.chassisPlate = u"OA-12-BC"_s;
-        live.chassisInternal = u"77"_s;
-        live.containerNo = u"TGHU7654321"_s;
+        live.rig.truck.plate = u"AB-12-CD"_s;
+        live.rig.truck.internal = u"512"_s;
+        live.rig.chassis.plate = u"OA-12-BC"_s;
+        live.rig.chassis.internal = u"77"_s;
+        live.rig.container.number = u"TGHU7654321"_s;
         // No fix arrives in time: no position.
         m_positions.enqueueAnswer({.fix = std::nullopt});
 

@@ -62,8 +62,8 @@ LiveDriverStatus liveShell()
     shell.driverId = u"31611100006"_s;
     shell.companyId = u"brenmoor"_s;
     shell.driverName = u"Dan"_s;
-    shell.truckPlate = u"34-BRN-7"_s;
-    shell.containerNo = u"TGHU7654321"_s;
+    shell.rig.truck.plate = u"34-BRN-7"_s;
+    shell.rig.container.number = u"TGHU7654321"_s;
     shell.tripState = TripState::withContainer;
     shell.lastAction = TripAction::pickupContainer;
     shell.locationLabel = u"Waalhaven"_s;
@@ -100,12 +100,12 @@ private Q_SLOTS:
         LiveStatusInputs section = onTheRoad;
         section.rig = {.truck = {.plate = u" 12-BRN-4 "_s}, .chassis = {.internal = u"C7"_s}};
         LiveDriverStatus::Changes fromSection = unchanged;
-        fromSection.truckPlate = u"12-BRN-4"_s;
-        fromSection.chassisInternal = u"C7"_s;
+        fromSection.truck = RigUnit{.plate = u"12-BRN-4"_s};
+        fromSection.chassis = RigUnit{.internal = u"C7"_s};
         QTest::newRow("the section's rig wins") << shell << section << fromSection;
 
         LiveDriverStatus dropped = shell;
-        dropped.containerNo.clear();
+        dropped.rig.container.number.clear();
         LiveStatusInputs locked = onTheRoad;
         locked.rig.container.number = u"MSKU1234565"_s;
         locked.containerDropLock = true;
@@ -114,12 +114,12 @@ private Q_SLOTS:
         LiveStatusInputs unlocked = locked;
         unlocked.containerDropLock = false;
         LiveDriverStatus::Changes refilled = unchanged;
-        refilled.containerNo = u"MSKU1234565"_s;
+        refilled.container = RigCargoNumber{u"MSKU1234565"_s};
         QTest::newRow("without the lock the section fills it") << dropped << unlocked << refilled;
         QTest::newRow("the lock keeps a container the shell has")
             << shell << locked
             << LiveDriverStatus::Changes{
-                   .containerNo = u"MSKU1234565"_s,
+                   .container = RigCargoNumber{u"MSKU1234565"_s},
                    .tripState = TripState::withContainer,
                    .coordinates = u"52.1, 4.3"_s,
                    .addressGps = u"Kade 4"_s,
@@ -204,8 +204,8 @@ private Q_SLOTS:
         const LiveDriverStatus pushed = fixture.bed.backend.pushedStatuses().constFirst();
         QCOMPARE(pushed.driverId, u"31611100006"_s);
         QCOMPARE(pushed.companyId, u"brenmoor"_s);
-        QCOMPARE(pushed.truckPlate, u"12-BRN-4"_s);
-        QCOMPARE(pushed.containerNo, u"MSKU1234565"_s);
+        QCOMPARE(pushed.rig.truck.plate, u"12-BRN-4"_s);
+        QCOMPARE(pushed.rig.container.number, u"MSKU1234565"_s);
         QCOMPARE(pushed.tripState, TripState::shiftActive);
         QCOMPARE(pushed.lastAction, TripAction::shiftStart);
         QCOMPARE(pushed.coordinates, u"51.95, 4.05"_s);

@@ -203,7 +203,8 @@ struct RigFixture
     [[nodiscard]] Rig rigNow() const
     {
         const LiveDriverStatus status = trip.status().value_or(LiveDriverStatus{});
-        return {status.chassisPlate, status.containerNo, status.sealNo, status.tripState};
+        return {status.rig.chassis.plate, status.rig.container.number, status.rig.seal.number,
+                status.tripState};
     }
     [[nodiscard]] QList<LiveDriverStatus> parkedPushes() const
     {
@@ -288,7 +289,7 @@ private Q_SLOTS:
         rig.dialogs.trucks.push_back(TakeTruckResult{u"AB1234CD"_s, u"17"_s});
         rig.start(rig.rig.handleTripAction(TripAction::shiftStart));
         QVERIFY(rig.trip.isTripOpen());
-        QCOMPARE(rig.trip.status()->truckPlate, u"AB1234CD"_s);
+        QCOMPARE(rig.trip.status()->rig.truck.plate, u"AB1234CD"_s);
         QCOMPARE(rig.scene.rig.truck.internal, u"17"_s);
     }
 
@@ -330,7 +331,7 @@ private Q_SLOTS:
         const LiveDriverStatus &row = parked.last();
         QCOMPARE(row.driverId, u"pc:CH100"_s);
         QCOMPARE(row.coordinates, depot.toText());
-        QCOMPARE(row.containerNo, parkedContainer);
+        QCOMPARE(row.rig.container.number, parkedContainer);
         QCOMPARE(row.lastAction, TripAction::uncouple);
         QCOMPARE(row.tripState, TripState::idle);
         for (const LiveDriverStatus &blank : parked.first(parked.size() - 1))
@@ -448,7 +449,7 @@ private Q_SLOTS:
         const GeoPoint parkedAt{depot.lat + metres / 111195.0, depot.lng};
         rig.bed.backend.setLiveStatuses({LiveDriverStatus{.driverId = u"pc:CH400"_s,
                                                           .companyId = u"brenmoor"_s,
-                                                          .chassisPlate = u"CH400"_s,
+                                                          .rig = {.chassis = {u"CH400"_s}},
                                                           .coordinates = parkedAt.toText()}});
         rig.questions.chassisHereAnswer = here;
         rig.couple(u"CH400"_s);
@@ -475,10 +476,10 @@ private Q_SLOTS:
         QFETCH(QString, deviceContainer);
         QFETCH(QString, offered);
         RigFixture rig;
-        rig.bed.backend.setLiveStatuses({LiveDriverStatus{.driverId = u"pc:CH500"_s,
-                                                          .companyId = u"brenmoor"_s,
-                                                          .chassisPlate = u"CH500"_s,
-                                                          .containerNo = rowContainer}});
+        rig.bed.backend.setLiveStatuses(
+            {LiveDriverStatus{.driverId = u"pc:CH500"_s,
+                              .companyId = u"brenmoor"_s,
+                              .rig = {.chassis = {u"CH500"_s}, .container = {rowContainer}}}});
         if (!deviceContainer.isEmpty()) {
             ChassisCargoCache(rig.bed.preferences, rig.bed.clock)
                 .save({u"CH500"_s, {}}, deviceContainer, {});
@@ -502,8 +503,7 @@ private Q_SLOTS:
         const auto parkedWith = [](const QString &id, const QString &container) {
             return LiveDriverStatus{.driverId = id,
                                     .companyId = u"brenmoor"_s,
-                                    .chassisPlate = id.mid(3),
-                                    .containerNo = container,
+                                    .rig = {.chassis = {id.mid(3)}, .container = {container}},
                                     .coordinates = u"51.9, 4.0"_s};
         };
         rig.bed.backend.setLiveStatuses({parkedWith(u"pc:CH1"_s, u"MSCU1234565, TGHU7654321"_s),
@@ -512,7 +512,7 @@ private Q_SLOTS:
         const QList<LiveDriverStatus> parked = rig.parkedPushes();
         QCOMPARE(parked.size(), 1);
         QCOMPARE(parked.first().driverId, u"pc:CH1"_s);
-        QCOMPARE(parked.first().containerNo, QString());
+        QCOMPARE(parked.first().rig.container.number, QString());
         QCOMPARE(parked.first().coordinates, u"51.9, 4.0"_s);
         QCOMPARE(parked.first().lastAction, TripAction::dropContainer);
         QCOMPARE(rig.questions.handoffContainers, QStringList{u"MSCU1234565, TGHU7654321"_s});
@@ -528,11 +528,11 @@ private Q_SLOTS:
     {
         RigFixture rig;
         rig.pickup(u"MSCU1234565"_s);
-        rig.bed.backend.setLiveStatuses({LiveDriverStatus{.driverId = u"pc:CH1"_s,
-                                                          .companyId = u"brenmoor"_s,
-                                                          .chassisPlate = u"CH1"_s,
-                                                          .containerNo = u"MSCU1234565"_s,
-                                                          .coordinates = u"51.9, 4.0"_s}});
+        rig.bed.backend.setLiveStatuses(
+            {LiveDriverStatus{.driverId = u"pc:CH1"_s,
+                              .companyId = u"brenmoor"_s,
+                              .rig = {.chassis = {u"CH1"_s}, .container = {u"MSCU1234565"_s}},
+                              .coordinates = u"51.9, 4.0"_s}});
         const qsizetype loggedBefore = rig.bed.backend.loggedEvents().size();
         rig.bed.backend.delayReads(rig.bed.clock, slowRigReply);
         rig.bed.backend.delayWrites(rig.bed.clock, slowRigReply);
@@ -551,7 +551,7 @@ private Q_SLOTS:
         rig.settle(slowRigReply);
         QCOMPARE(rig.parkedPushes().size(), 1);
         QCOMPARE(rig.parkedPushes().first().driverId, u"pc:CH1"_s);
-        QCOMPARE(rig.parkedPushes().first().containerNo, QString());
+        QCOMPARE(rig.parkedPushes().first().rig.container.number, QString());
         QCOMPARE(rig.bed.backend.cmrSaves(), 1);
         QCOMPARE(rig.bed.backend.loggedEvents().size(), loggedBefore + 1);
         QCOMPARE(rig.bed.backend.loggedEvents().constLast().containerNo, u"MSCU1234565"_s);

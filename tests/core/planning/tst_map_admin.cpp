@@ -37,7 +37,7 @@ LiveDriverStatus fleetRow(const QString &driverId, const QString &coordinates,
     LiveDriverStatus row;
     row.driverId = driverId;
     row.companyId = u"acme"_s;
-    row.truckPlate = u"AB-12-CD"_s;
+    row.rig.truck.plate = u"AB-12-CD"_s;
     row.tripState = state;
     row.lastAction = TripAction::gateOut;
     row.coordinates = coordinates;
@@ -49,9 +49,9 @@ LiveDriverStatus parkedRow(const QString &chassis, const QString &container,
                            const QString &coordinates)
 {
     LiveDriverStatus row = fleetRow(u"pc:"_s + chassis, coordinates);
-    row.truckPlate.clear();
-    row.chassisPlate = chassis;
-    row.containerNo = container;
+    row.rig.truck.plate.clear();
+    row.rig.chassis.plate = chassis;
+    row.rig.container.number = container;
     return row;
 }
 
@@ -277,9 +277,9 @@ private Q_SLOTS:
         using enum MapGlyph;
         LiveDriverStatus waiting
             = fleetRow(u"31611122233"_s, u"51.9, 4.1"_s, TripState::awaitingTask);
-        waiting.chassisPlate = u"OX-2"_s;
-        waiting.containerNo = u" mscu1234565 "_s;
-        waiting.sealNo = u" S-77 "_s;
+        waiting.rig.chassis.plate = u"OX-2"_s;
+        waiting.rig.container.number = u" mscu1234565 "_s;
+        waiting.rig.seal.number = u" S-77 "_s;
         waiting.driverName = u"Taras"_s;
         QTest::newRow("waiting, truck, chassis, container and seal")
             << waiting
@@ -301,8 +301,8 @@ private Q_SLOTS:
                                                         {person, u"Водій"_s, u"+31611122233"_s}}}
                                        << QList<MapGlyph>{truck};
         LiveDriverStatus coupled = fleetRow(u"31611122233"_s, u"51.9, 4.1"_s);
-        coupled.chassisPlate = u"OX-3"_s;
-        coupled.containerNo = u"  "_s;
+        coupled.rig.chassis.plate = u"OX-3"_s;
+        coupled.rig.container.number = u"  "_s;
         QTest::newRow("a truck with an empty chassis")
             << coupled
             << MapHoverCard{u"Трак + шасі"_s,
@@ -421,7 +421,7 @@ private Q_SLOTS:
         QFETCH(FleetUnitFilter, filter);
         QFETCH(QStringList, ids);
         LiveDriverStatus coupled = fleetRow(u"312"_s, u"51.9, 4.2"_s);
-        coupled.chassisPlate = u"OX-2"_s;
+        coupled.rig.chassis.plate = u"OX-2"_s;
         const MapAdminScene scene{.drivers = {fleetRow(u"311"_s, u"51.9, 4.1"_s), coupled},
                                   .parkedChassis = {parkedRow(u"OX-1"_s, {}, u"51.8, 4.1"_s)},
                                   .gates = {gate(u"g1"_s, u"Delta"_s, GateRole::entry)},
@@ -439,7 +439,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QSize>("box");
         LiveDriverStatus waiting = fleetRow(u"311"_s, u"51.9, 4.1"_s, TripState::awaitingTask);
-        waiting.chassisPlate = u"OX-2"_s;
+        waiting.rig.chassis.plate = u"OX-2"_s;
         QTest::newRow("waiting driver with a chassis")
             << waiting << false << QColor(0xFF, 0x6D, 0x00) << waiting.mapBadgeLabel()
             << QSize(300, 190);

@@ -323,7 +323,7 @@ private Q_SLOTS:
         QFETCH(QString, search);
         QFETCH(QStringList, found);
         LiveDriverStatus first = rowOf(u"111"_s, TripState::coupled, 1);
-        first.chassisPlate = u"OX-99"_s;
+        first.rig.chassis.plate = u"OX-99"_s;
         LiveDriverStatus second = rowOf(u"222"_s, TripState::withContainer, 2);
         second.driverName = u"Olga"_s;
         second.addressGps = u"Europaweg 1, Rotterdam"_s;
@@ -363,7 +363,7 @@ private Q_SLOTS:
     void theDayBandCountsAllRows()
     {
         LiveDriverStatus onRoad = rowOf(u"1"_s, TripState::withContainer, 1, TripAction::gateOut);
-        onRoad.containerNo = u" MSCU1 "_s;
+        onRoad.rig.container.number = u" MSCU1 "_s;
         // Arrived: the address of the road before does not count.
         LiveDriverStatus arrived = rowOf(u"2"_s, TripState::coupled, 1, TripAction::gateIn);
         arrived.addressGps = u"on_road since 7:00"_s;

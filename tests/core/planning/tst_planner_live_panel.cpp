@@ -23,9 +23,9 @@ LiveDriverStatus driverIn(const QString &companyId, TripState state)
     row.tripState = state;
     row.lastAction = TripAction::gateIn;
     row.locationLabel = u"Delta Terminal"_s;
-    row.truckPlate = u"AB-12-CD"_s;
-    row.chassisPlate = u"OX-99"_s;
-    row.containerNo = u"MSCU1234565"_s;
+    row.rig.truck.plate = u"AB-12-CD"_s;
+    row.rig.chassis.plate = u"OX-99"_s;
+    row.rig.container.number = u"MSCU1234565"_s;
     row.coordinates = u"51.9, 4.1"_s;
     return row;
 }

@@ -20,7 +20,7 @@ LiveDriverStatus onShift(const QString &phone, const QString &name,
     status.driverId = phone;
     status.companyId = u"acme"_s;
     status.driverName = name;
-    status.truckPlate = u"AB-"_s + phone.right(2);
+    status.rig.truck.plate = u"AB-"_s + phone.right(2);
     status.tripState = state;
     status.lastAction = TripAction::gateOut;
     return status;
@@ -81,7 +81,7 @@ private Q_SLOTS:
         LiveDriverStatus onBreak = onShift(u"31600000006"_s, u"Fenna"_s);
         onBreak.lastAction = TripAction::breakStart;
         LiveDriverStatus parked = onShift(u"pc:TRL-1"_s, QString());
-        parked.chassisPlate = u"TRL-1"_s;
+        parked.rig.chassis.plate = u"TRL-1"_s;
         m_backend->statuses = {onShift(u"31600000004"_s, u"Dirk"_s),
                                shortWait,
                                onShift(u"31600000003"_s, u"Cas"_s),

@@ -50,7 +50,7 @@ LiveDriverStatus driver(const QString &phone, TripState state, const QString &na
     LiveDriverStatus status;
     status.driverId = phone;
     status.driverName = name;
-    status.truckPlate = u"AB-12"_s;
+    status.rig.truck.plate = u"AB-12"_s;
     status.tripState = state;
     return status;
 }

@@ -141,10 +141,10 @@ private Q_SLOTS:
 
         const LiveDriverStatus &status = *m_trips->status();
         QCOMPARE(status.tripState, state);
-        QCOMPARE(status.truckPlate, u"AB-12 CD"_s);
-        QCOMPARE(status.chassisPlate, chassis.toUpper());
-        QCOMPARE(status.containerNo, container.toUpper());
-        QCOMPARE(status.sealNo, u"Seal-9a"_s);
+        QCOMPARE(status.rig.truck.plate, u"AB-12 CD"_s);
+        QCOMPARE(status.rig.chassis.plate, chassis.toUpper());
+        QCOMPARE(status.rig.container.number, container.toUpper());
+        QCOMPARE(status.rig.seal.number, u"Seal-9a"_s);
         QCOMPARE(status.coordinates, u"51.95, 4.05"_s);
         QCOMPARE(m_trips->tripId(), QString::number(m_clock->now().toMSecsSinceEpoch()));
         QVERIFY(m_trips->property("tripOpen").toBool());
@@ -248,7 +248,7 @@ private Q_SLOTS:
     {
         startTrip(u"CH-1"_s, u"MSKU1234565"_s);
         QVERIFY(QCoro::waitFor(m_trips->swapChassis(
-            {.companyId = u"brenmoor"_s, .driverId = driverPhone, .chassisPlate = u"CH-2"_s})));
+            {.companyId = u"brenmoor"_s, .driverId = driverPhone, .chassis = {u"CH-2"_s}})));
         QVERIFY(QCoro::waitFor(m_trips->performAction(TripAction::queue)));
         const LiveDriverStatus status = *m_trips->status();
         const std::optional<QString> tripId = m_trips->tripId();
@@ -347,7 +347,7 @@ private Q_SLOTS:
         startTrip(u"CH-1"_s, u"MSKU0"_s);
         QVERIFY(QCoro::waitFor(m_trips->performAction(TripAction::uncouple)));
         QVERIFY(!m_trips->status()->hasChassis());
-        QVERIFY(m_trips->status()->sealNo.isEmpty());
+        QVERIFY(m_trips->status()->rig.seal.number.isEmpty());
         QCOMPARE(m_backend->events.last().containerNo, QString());
         QCOMPARE(m_backend->events.last().chassisNo, u" / "_s);
     }
@@ -379,7 +379,7 @@ private Q_SLOTS:
         QCOMPARE(m_backend->events.last().containerNo, logged);
         QCOMPARE(m_backend->events.last().terminalName, u"Waalhaven"_s);
         QCOMPARE(m_backend->events.last().addressGps, u"Waalhaven"_s);
-        QCOMPARE(m_trips->status()->containerNo, held);
+        QCOMPARE(m_trips->status()->rig.container.number, held);
     }
 
     // The trip's report names the box it carried, also when it was dropped before the finish;
@@ -391,7 +391,7 @@ private Q_SLOTS:
             TripAction::pickupContainer, std::optional(u"MSKU1234565"_s), u"Delta"_s)));
         QVERIFY(QCoro::waitFor(
             m_trips->performAction(TripAction::dropContainer, std::nullopt, u"Koelhuis"_s)));
-        QCOMPARE(m_trips->status()->containerNo, QString());
+        QCOMPARE(m_trips->status()->rig.container.number, QString());
         const std::optional<TripReport> carried = finish();
         QVERIFY(carried);
         QCOMPARE(carried->rig.container.number, u"MSKU1234565"_s);
@@ -456,9 +456,8 @@ private Q_SLOTS:
         const qsizetype logged = m_backend->events.size();
         const LiveDriverStatus before = *m_trips->status();
         const bool swapped = kind == u"truck"
-            ? QCoro::waitFor(m_trips->swapTruck({.truckPlate = plate, .truckInternal = internal}))
-            : QCoro::waitFor(
-                m_trips->swapChassis({.chassisPlate = plate, .chassisInternal = internal}));
+            ? QCoro::waitFor(m_trips->swapTruck({.truck = {plate, internal}}))
+            : QCoro::waitFor(m_trips->swapChassis({.chassis = {plate, internal}}));
         QCOMPARE(swapped, accepted);
         if (!accepted) {
             QCOMPARE(m_backend->events.size(), logged);
@@ -487,8 +486,8 @@ private Q_SLOTS:
         QFETCH(TripState, state);
         startTrip(u"CH-1"_s, u"MSKU0"_s);
         QVERIFY(QCoro::waitFor(
-            m_trips->swapChassis({.chassisPlate = u"CH-2"_s, .clearContainer = clearContainer})));
-        QCOMPARE(m_trips->status()->containerNo, container);
+            m_trips->swapChassis({.chassis = {u"CH-2"_s}, .clearContainer = clearContainer})));
+        QCOMPARE(m_trips->status()->rig.container.number, container);
         QCOMPARE(m_trips->tripState(), state);
     }
 
@@ -503,11 +502,11 @@ private Q_SLOTS:
     void couplingAChassisTakesItsCargo()
     {
         startTrip(QString());
-        QVERIFY(!QCoro::waitFor(m_trips->coupleChassis({.chassisPlate = u"  "_s})));
+        QVERIFY(!QCoro::waitFor(m_trips->coupleChassis({.chassis = {u"  "_s}})));
         QVERIFY(QCoro::waitFor(m_trips->coupleChassis(
-            {.chassisPlate = u"ch-3"_s, .containerNo = u"msku5"_s, .sealNo = u"s1"_s})));
-        QCOMPARE(m_trips->status()->chassisPlate, u"CH-3"_s);
-        QCOMPARE(m_trips->status()->sealNo, u"S1"_s);
+            {.chassis = {u"ch-3"_s}, .container = {u"msku5"_s}, .seal = {u"s1"_s}})));
+        QCOMPARE(m_trips->status()->rig.chassis.plate, u"CH-3"_s);
+        QCOMPARE(m_trips->status()->rig.seal.number, u"S1"_s);
         QCOMPARE(m_trips->tripState(), TripState::withContainer);
         QCOMPARE(m_trips->actions().last().action, TripAction::couple);
     }
@@ -515,8 +514,8 @@ private Q_SLOTS:
     void withoutAStatusNothingIsDone()
     {
         QVERIFY(!QCoro::waitFor(m_trips->performAction(TripAction::couple)));
-        QVERIFY(!QCoro::waitFor(m_trips->swapTruck({.truckPlate = u"XY-1"_s})));
-        QVERIFY(!QCoro::waitFor(m_trips->coupleChassis({.chassisPlate = u"CH-1"_s})));
+        QVERIFY(!QCoro::waitFor(m_trips->swapTruck({.truck = {u"XY-1"_s}})));
+        QVERIFY(!QCoro::waitFor(m_trips->coupleChassis({.chassis = {u"CH-1"_s}})));
         QCoro::waitFor(m_trips->recordGateCrossing({}, GateDirection::in, u"RWG"_s));
         QCOMPARE(finish(), std::nullopt);
         QVERIFY(m_backend->events.isEmpty());

@@ -13,8 +13,8 @@ LiveDriverStatus statusRow(const QString &driverId, const QString &plate, const 
 {
     LiveDriverStatus row;
     row.driverId = driverId;
-    row.chassisPlate = plate;
-    row.chassisInternal = internal;
+    row.rig.chassis.plate = plate;
+    row.rig.chassis.internal = internal;
     row.coordinates = coordinates;
     return row;
 }

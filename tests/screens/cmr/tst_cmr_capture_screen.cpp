@@ -255,7 +255,7 @@ class TestCmrCaptureScreen : public QObject
         if (!QTest::qWaitFor([&driverState] {
                 return driverState.cmrCaptureRequest()
                            .liveStatus.value_or(LiveDriverStatus{})
-                           .containerNo
+                           .rig.container.number
                     == u"MSKU1234565"_s;
             })) {
             return nullptr;

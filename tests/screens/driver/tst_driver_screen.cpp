@@ -850,7 +850,7 @@ private Q_SLOTS:
         QVERIFY(pickup);
         QTest::keyClicks(pickup->findChild<QLineEdit *>(u"container_0"_s), u"MSKU1234565"_s);
         QTest::mouseClick(pickup->findChild<QPushButton *>(u"confirm"_s), Qt::LeftButton);
-        QTRY_COMPARE(liveStatusOf(*driver).value_or(LiveDriverStatus{}).containerNo,
+        QTRY_COMPARE(liveStatusOf(*driver).value_or(LiveDriverStatus{}).rig.container.number,
                      u"MSKU1234565"_s);
 
         QVERIFY(window.root().translation().locale().setLocale(u"pl"_s));
@@ -859,7 +859,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
 
         QVERIFY(backend->pushedStatuses().size() > pushedBefore);
-        QCOMPARE(backend->pushedStatuses().at(pushedBefore).containerNo, u"MSKU1234565"_s);
+        QCOMPARE(backend->pushedStatuses().at(pushedBefore).rig.container.number, u"MSKU1234565"_s);
     }
 
     // A photo's numbers go into the rig's: a chassis plate gets the board number the registry

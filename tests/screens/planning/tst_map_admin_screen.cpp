@@ -48,7 +48,7 @@ LiveDriverStatus driverAt(const QString &driverId, GeoPoint point)
     row.driverId = driverId;
     row.companyId = u"acme"_s;
     row.driverName = u"Taras"_s;
-    row.truckPlate = u"AB-12-CD"_s;
+    row.rig.truck.plate = u"AB-12-CD"_s;
     row.tripState = TripState::coupled;
     row.coordinates = u"%1, %2"_s.arg(point.lat, 0, 'f', 6).arg(point.lng, 0, 'f', 6);
     row.updatedAt = QDateTime(QDate(2026, 1, 5), QTime(7, 0));

@@ -32,7 +32,7 @@ LiveDriverStatus boardRow(const QString &driverId, const QString &name, TripStat
     row.tripState = state;
     row.lastAction = TripAction::gateIn;
     row.locationLabel = u"Delta"_s;
-    row.truckPlate = u"AB-12-CD"_s;
+    row.rig.truck.plate = u"AB-12-CD"_s;
     row.updatedAt = updatedAt;
     return row;
 }
@@ -87,7 +87,7 @@ private Q_SLOTS:
         const QDateTime now = VirtualClock().now();
         LiveDriverStatus parked
             = boardRow(u"pc:OX-99"_s, {}, TripState::coupled, now.addSecs(-1200));
-        parked.chassisPlate = u"OX-99"_s;
+        parked.rig.chassis.plate = u"OX-99"_s;
         m_sender->setLiveStatuses(
             {boardRow(u"31611"_s, u"Ivan"_s, TripState::coupled, now),
              boardRow(u"31622"_s, u"Olga"_s, TripState::withContainer, now.addSecs(-600)), parked});

@@ -37,7 +37,7 @@ LiveDriverStatus panelRow(const QString &driverId, TripState state)
     row.tripState = state;
     row.lastAction = TripAction::gateIn;
     row.locationLabel = u"Delta"_s;
-    row.truckPlate = u"AB-12-CD"_s;
+    row.rig.truck.plate = u"AB-12-CD"_s;
     row.updatedAt = QDateTime(QDate(2026, 1, 5), QTime(7, 5));
     return row;
 }

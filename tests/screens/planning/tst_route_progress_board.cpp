@@ -21,7 +21,7 @@ LiveDriverStatus boardDriver(const QString &phone, const QString &name, TripStat
     status.driverId = phone;
     status.companyId = u"acme"_s;
     status.driverName = name;
-    status.truckPlate = u"AB-"_s + phone.right(2);
+    status.rig.truck.plate = u"AB-"_s + phone.right(2);
     status.tripState = state;
     status.lastAction = TripAction::gateOut;
     return status;
@@ -71,7 +71,7 @@ private Q_SLOTS:
         LiveDriverStatus waiting
             = boardDriver(u"31600000001"_s, u"Anna"_s, TripState::awaitingTask);
         waiting.addressGps = u"await_since="_s
-            + m_window->clock().now().addSecs(-12 * 60).toUTC().toString(Qt::ISODate);
+            + m_window->clock().now().addSecs(-12LL * 60).toUTC().toString(Qt::ISODate);
         m_backend->statuses
             = {boardDriver(u"31600000003"_s, u"Cas"_s, TripState::shiftActive),
                boardDriver(u"31600000002"_s, u"Bert"_s, TripState::shiftActive), waiting};

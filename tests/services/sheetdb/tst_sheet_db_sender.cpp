@@ -256,13 +256,13 @@ private Q_SLOTS:
         const QString partner = m_company + u"-partner"_s;
         const LiveDriverStatus first{.driverId = phone(u"11"_s),
                                      .companyId = m_company,
-                                     .truckPlate = u"AA1111BB"_s,
+                                     .rig = {.truck = {u"AA1111BB"_s}},
                                      .tripState = TripState::shiftActive,
                                      .lastAction = TripAction::gateIn,
                                      .locationLabel = u"ECT Delta"_s,
                                      .updatedAt = m_clock->now()};
         LiveDriverStatus moved = first;
-        moved.truckPlate = u"AA2222BB"_s;
+        moved.rig.truck.plate = u"AA2222BB"_s;
         moved.locationLabel = u"Euromax"_s;
         moved.updatedAt = m_clock->now().addSecs(120);
         LiveDriverStatus colleague = first;

@@ -27,12 +27,6 @@ constexpr StatusTextField textFields[] = {
     {&LiveDriverStatus::driverId, u"driverId", u"driver_phone"},
     {&LiveDriverStatus::companyId, u"companyId", u"company_id"},
     {&LiveDriverStatus::driverName, u"driverName", u"driver_name"},
-    {&LiveDriverStatus::truckPlate, u"truckPlate", u"truck_plate"},
-    {&LiveDriverStatus::truckInternal, u"truckInternal", u"truck_internal"},
-    {&LiveDriverStatus::chassisPlate, u"chassisPlate", u"chassis_plate"},
-    {&LiveDriverStatus::chassisInternal, u"chassisInternal", u"chassis_internal"},
-    {&LiveDriverStatus::containerNo, u"containerNo", u"container_no"},
-    {&LiveDriverStatus::sealNo, u"sealNo", u"seal_no"},
     {&LiveDriverStatus::coordinates, u"coordinates", u"coordinates"},
     {&LiveDriverStatus::addressGps, u"addressGps", u"address_gps"},
 };
@@ -49,6 +43,34 @@ void readTextFields(const QJsonObject &map, QStringView StatusTextField::*key,
 {
     for (const StatusTextField &field : textFields)
         status.*field.member = JsonFields::text(map, field.*key);
+}
+
+// The rig's numbers in the table row: the column of each key of RigNumbers::toJson.
+struct RigColumn
+{
+    QStringView jsonKey;
+    QStringView rowColumn;
+};
+
+constexpr RigColumn rigColumns[] = {
+    {u"truckPlate", u"truck_plate"},     {u"truckInternal", u"truck_internal"},
+    {u"chassisPlate", u"chassis_plate"}, {u"chassisInternal", u"chassis_internal"},
+    {u"containerNo", u"container_no"},   {u"sealNo", u"seal_no"},
+};
+
+void writeRigColumns(const RigNumbers &rig, QJsonObject &row)
+{
+    const QJsonObject json = rig.toJson();
+    for (const RigColumn &column : rigColumns)
+        row.insert(column.rowColumn, json.value(column.jsonKey));
+}
+
+RigNumbers readRigColumns(const QJsonObject &row)
+{
+    QJsonObject json;
+    for (const RigColumn &column : rigColumns)
+        json.insert(column.jsonKey, row.value(column.rowColumn));
+    return RigNumbers::fromJson(json);
 }
 
 // The read side of both forms: the place, when the form keeps it apart, wins over the one
@@ -70,11 +92,11 @@ bool isBlank(const QString &text)
     return text.trimmed().isEmpty();
 }
 
-QString plateAndInternal(const QString &plate, const QString &internal)
+QString plateAndInternal(const RigUnit &unit)
 {
-    if (!plate.isEmpty() && !internal.isEmpty())
-        return plate + u" / "_s + internal;
-    return plate.isEmpty() ? internal : plate;
+    if (!unit.plate.isEmpty() && !unit.internal.isEmpty())
+        return unit.plate + u" / "_s + unit.internal;
+    return unit.plate.isEmpty() ? unit.internal : unit.plate;
 }
 
 QString withPlace(const QString &text, const QString &place)
@@ -117,12 +139,10 @@ LiveDriverStatus LiveDriverStatus::copyWith(const Changes &changes,
 {
     LiveDriverStatus copy = *this;
     assignIfGiven(copy.driverName, changes.driverName);
-    assignIfGiven(copy.truckPlate, changes.truckPlate);
-    assignIfGiven(copy.truckInternal, changes.truckInternal);
-    assignIfGiven(copy.chassisPlate, changes.chassisPlate);
-    assignIfGiven(copy.chassisInternal, changes.chassisInternal);
-    assignIfGiven(copy.containerNo, changes.containerNo);
-    assignIfGiven(copy.sealNo, changes.sealNo);
+    assignIfGiven(copy.rig.truck, changes.truck);
+    assignIfGiven(copy.rig.chassis, changes.chassis);
+    assignIfGiven(copy.rig.container, changes.container);
+    assignIfGiven(copy.rig.seal, changes.seal);
     assignIfGiven(copy.tripState, changes.tripState);
     assignIfGiven(copy.lastAction, changes.lastAction);
     assignIfGiven(copy.locationLabel, changes.locationLabel);
@@ -135,7 +155,7 @@ LiveDriverStatus LiveDriverStatus::copyWith(const Changes &changes,
 
 QJsonObject LiveDriverStatus::toSheetRow() const
 {
-    QJsonObject row;
+    QJsonObject row = rig.toJson();
     writeTextFields(*this, &StatusTextField::sheetKey, row);
     row.insert(u"tripState"_s, enumName(tripState));
     row.insert(u"lastAction"_s, lastActionStorage());
@@ -148,6 +168,7 @@ LiveDriverStatus LiveDriverStatus::fromSheetRow(const QJsonObject &row, const QD
 {
     LiveDriverStatus status;
     readTextFields(row, &StatusTextField::sheetKey, status);
+    status.rig = RigNumbers::fromJson(row);
     status.tripState = enumFromName(JsonFields::text(row, u"tripState"), TripState::shiftActive);
     readLastAction(JsonFields::text(row, u"lastAction"), JsonFields::text(row, u"locationLabel"),
                    status);
@@ -159,6 +180,7 @@ QJsonObject LiveDriverStatus::toRow(const QDateTime &sentAt) const
 {
     QJsonObject row;
     writeTextFields(*this, &StatusTextField::rowColumn, row);
+    writeRigColumns(rig, row);
     if (isParkedChassis())
         row.insert(u"driver_name"_s, QString());
     row.insert(u"trip_state"_s, enumName(tripState));
@@ -171,6 +193,7 @@ LiveDriverStatus LiveDriverStatus::fromRow(const QJsonObject &row, const QDateTi
 {
     LiveDriverStatus status;
     readTextFields(row, &StatusTextField::rowColumn, status);
+    status.rig = readRigColumns(row);
     status.tripState = enumFromName(JsonFields::text(row, u"trip_state"), TripState::idle);
     readLastAction(JsonFields::text(row, u"last_action"), QString(), status);
     status.updatedAt = JsonFields::dateTime(row, u"updated_at").value_or(now);
@@ -269,7 +292,8 @@ LiveDriverStatus::partitionForPlannerMap(const QList<LiveDriverStatus> &statuses
     QSet<QString> taken;
     for (const LiveDriverStatus &driver : std::as_const(partition.drivers)) {
         if (driver.hasChassis()) {
-            for (const QString &key : chassisKeys(driver.chassisPlate, driver.chassisInternal))
+            for (const QString &key :
+                 chassisKeys(driver.rig.chassis.plate, driver.rig.chassis.internal))
                 taken.insert(key);
         }
     }
@@ -279,7 +303,8 @@ LiveDriverStatus::partitionForPlannerMap(const QList<LiveDriverStatus> &statuses
                          return a.updatedAt > b.updatedAt;
                      });
     for (const LiveDriverStatus &chassis : std::as_const(parked)) {
-        const QStringList keys = chassisKeys(chassis.chassisPlate, chassis.chassisInternal);
+        const QStringList keys
+            = chassisKeys(chassis.rig.chassis.plate, chassis.rig.chassis.internal);
         const bool seen = std::any_of(keys.cbegin(), keys.cend(),
                                       [&](const QString &key) { return taken.contains(key); });
         if (seen)
@@ -325,47 +350,47 @@ bool LiveDriverStatus::isClosedShiftOnMap() const
 
 bool LiveDriverStatus::hasTruck() const
 {
-    return !isBlank(truckPlate) || !isBlank(truckInternal);
+    return !isBlank(rig.truck.plate) || !isBlank(rig.truck.internal);
 }
 
 bool LiveDriverStatus::hasChassis() const
 {
-    return !isBlank(chassisPlate) || !isBlank(chassisInternal);
+    return !isBlank(rig.chassis.plate) || !isBlank(rig.chassis.internal);
 }
 
 bool LiveDriverStatus::hasContainer() const
 {
-    return !isBlank(containerNo);
+    return !isBlank(rig.container.number);
 }
 
 bool LiveDriverStatus::matchesChassis(const QString &plate, const QString &internal) const
 {
     const QString upperPlate = trimmedUpper(plate);
     const QString upperInternal = trimmedUpper(internal);
-    return (!upperPlate.isEmpty() && upperPlate == trimmedUpper(chassisPlate))
-        || (!upperInternal.isEmpty() && upperInternal == trimmedUpper(chassisInternal));
+    return (!upperPlate.isEmpty() && upperPlate == trimmedUpper(rig.chassis.plate))
+        || (!upperInternal.isEmpty() && upperInternal == trimmedUpper(rig.chassis.internal));
 }
 
 QString LiveDriverStatus::displayTruck() const
 {
-    return plateAndInternal(truckPlate, truckInternal);
+    return plateAndInternal(rig.truck);
 }
 
 QString LiveDriverStatus::displayChassis() const
 {
-    return plateAndInternal(chassisPlate, chassisInternal);
+    return plateAndInternal(rig.chassis);
 }
 
 QString LiveDriverStatus::mapBadgeLabel() const
 {
     const QString truck = displayTruck();
     if (!truck.isEmpty())
-        return isBlank(truckPlate) ? truck : truckPlate.trimmed();
+        return isBlank(rig.truck.plate) ? truck : rig.truck.plate.trimmed();
     const QString chassis = displayChassis();
     if (hasChassis() && !chassis.isEmpty())
-        return isBlank(chassisPlate) ? chassis : chassisPlate.trimmed();
+        return isBlank(rig.chassis.plate) ? chassis : rig.chassis.plate.trimmed();
     if (hasContainer())
-        return containerNo.trimmed().toUpper();
+        return rig.container.number.trimmed().toUpper();
     return driverId;
 }
 

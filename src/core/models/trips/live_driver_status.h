@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/fleet/fleet_map_unit_kind.h"
+#include "rig_numbers.h"
 #include "trip_action.h"
 #include "trip_state.h"
 
@@ -25,12 +26,7 @@ struct LiveDriverStatus
     QString driverId{}; // phone digits, or a parked-chassis or unavailable-stub id
     QString companyId{};
     QString driverName{};
-    QString truckPlate{};
-    QString truckInternal{};
-    QString chassisPlate{};
-    QString chassisInternal{};
-    QString containerNo{};
-    QString sealNo{};
+    RigNumbers rig{};
     TripState tripState = TripState::idle;
     TripAction lastAction = TripAction::shiftStart;
     QString locationLabel{}; // place of the last action
@@ -44,12 +40,10 @@ struct LiveDriverStatus
     struct Changes
     {
         std::optional<QString> driverName{};
-        std::optional<QString> truckPlate{};
-        std::optional<QString> truckInternal{};
-        std::optional<QString> chassisPlate{};
-        std::optional<QString> chassisInternal{};
-        std::optional<QString> containerNo{};
-        std::optional<QString> sealNo{};
+        std::optional<RigUnit> truck{};
+        std::optional<RigUnit> chassis{};
+        std::optional<RigCargoNumber> container{};
+        std::optional<RigCargoNumber> seal{};
         std::optional<TripState> tripState{};
         std::optional<TripAction> lastAction{};
         std::optional<QString> locationLabel{};

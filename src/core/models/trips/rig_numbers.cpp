@@ -45,6 +45,18 @@ void RigCargoNumber::applyValue(const QString &value)
         setPrimaryValue(value);
 }
 
+RigNumbers RigNumbers::completedFrom(const RigNumbers &other) const
+{
+    RigNumbers completed = *this;
+    const auto numbers = numbersOf(completed);
+    const auto others = numbersOf(other);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (numbers[i]->trimmed().isEmpty())
+            *numbers[i] = *others[i];
+    }
+    return completed;
+}
+
 QJsonObject RigNumbers::toJson() const
 {
     QJsonObject json;

@@ -45,6 +45,9 @@ struct RigNumbers
 
     friend bool operator==(const RigNumbers &, const RigNumbers &) = default;
 
+    // These numbers, each blank one (empty after trimming) taken from the other rig.
+    [[nodiscard]] RigNumbers completedFrom(const RigNumbers &other) const;
+
     // The camelCase keys of the local and the queued forms: truckPlate, truckInternal,
     // chassisPlate, chassisInternal, containerNo, sealNo.
     [[nodiscard]] QJsonObject toJson() const;

@@ -33,12 +33,10 @@ LiveDriverStatus fullStatus()
         .driverId = u"380501234567"_s,
         .companyId = u"brenmoor"_s,
         .driverName = u"Петро Коваль"_s,
-        .truckPlate = u"AA1234BB"_s,
-        .truckInternal = u"T-17"_s,
-        .chassisPlate = u"AB9876CE"_s,
-        .chassisInternal = u"CH-200"_s,
-        .containerNo = u"MSCU1234565"_s,
-        .sealNo = u"SEAL-9"_s,
+        .rig = {.truck = {u"AA1234BB"_s, u"T-17"_s},
+                .chassis = {u"AB9876CE"_s, u"CH-200"_s},
+                .container = {u"MSCU1234565"_s},
+                .seal = {u"SEAL-9"_s}},
         .tripState = TripState::withContainer,
         .lastAction = TripAction::gateIn,
         .locationLabel = u"Термінал Південний"_s,
@@ -54,12 +52,11 @@ LiveDriverStatus parked(const QString &plate, const QString &internal, int minut
     return {
         .driverId = LiveDriverStatus::parkedDriverId(plate, internal),
         .companyId = u"brenmoor"_s,
-        .chassisPlate = plate,
-        .chassisInternal = internal,
+        .rig = {.chassis = {plate, internal}},
         .tripState = TripState::idle,
         .lastAction = TripAction::uncouple,
         .coordinates = u"46.40, 30.70"_s,
-        .updatedAt = morning.addSecs(minute * 60),
+        .updatedAt = morning.addSecs(qint64{minute} * 60),
     };
 }
 
@@ -459,7 +456,7 @@ private Q_SLOTS:
         QCOMPARE(status.tripState, state);
         QCOMPARE(status.lastAction, action);
         QCOMPARE(status.locationLabel, place);
-        QCOMPARE(status.truckPlate, QString());
+        QCOMPARE(status.rig.truck.plate, QString());
         QVERIFY(!status.awaitingAssignmentHint);
         QCOMPARE(status.updatedAt, now);
     }
@@ -492,16 +489,18 @@ private Q_SLOTS:
     {
         const LiveDriverStatus status = fullStatus();
         const LiveDriverStatus same = status.copyWith(now);
-        const LiveDriverStatus changed = status.copyWith(
-            {.truckPlate = u"BB0001AA"_s, .tripState = TripState::inQueue, .locationLabel = u""_s},
-            now);
+        const LiveDriverStatus changed
+            = status.copyWith({.truck = RigUnit{u"BB0001AA"_s, u"T-17"_s},
+                               .tripState = TripState::inQueue,
+                               .locationLabel = u""_s},
+                              now);
 
         LiveDriverStatus expectedSame = status;
         expectedSame.updatedAt = now;
         QCOMPARE(same, expectedSame);
 
         LiveDriverStatus expectedChanged = status;
-        expectedChanged.truckPlate = u"BB0001AA"_s;
+        expectedChanged.rig.truck.plate = u"BB0001AA"_s;
         expectedChanged.tripState = TripState::inQueue;
         expectedChanged.locationLabel.clear();
         expectedChanged.updatedAt = now;
@@ -528,10 +527,10 @@ private Q_SLOTS:
         QFETCH(QString, display);
 
         LiveDriverStatus status = driver(u"1"_s);
-        status.truckPlate = plate;
-        status.truckInternal = internal;
-        status.chassisPlate = plate;
-        status.chassisInternal = internal;
+        status.rig.truck.plate = plate;
+        status.rig.truck.internal = internal;
+        status.rig.chassis.plate = plate;
+        status.rig.chassis.internal = internal;
         QCOMPARE(status.displayTruck(), display);
         QCOMPARE(status.displayChassis(), display);
     }
@@ -562,11 +561,11 @@ private Q_SLOTS:
         QFETCH(QString, badge);
 
         LiveDriverStatus status = driver(u"380501234567"_s);
-        status.truckPlate = rig[0];
-        status.truckInternal = rig[1];
-        status.chassisPlate = rig[2];
-        status.chassisInternal = rig[3];
-        status.containerNo = rig[4];
+        status.rig.truck.plate = rig[0];
+        status.rig.truck.internal = rig[1];
+        status.rig.chassis.plate = rig[2];
+        status.rig.chassis.internal = rig[3];
+        status.rig.container.number = rig[4];
         QCOMPARE(status.mapBadgeLabel(), badge);
     }
 
@@ -611,9 +610,9 @@ private Q_SLOTS:
         QFETCH(FleetMapUnitKind, kind);
 
         LiveDriverStatus status = driver(driverId);
-        status.truckInternal = truck ? u"T-17"_s : u"  "_s;
-        status.chassisPlate = chassis ? u"AB1"_s : u" "_s;
-        status.containerNo = container ? u"MSCU1234565"_s : u"\t"_s;
+        status.rig.truck.internal = truck ? u"T-17"_s : u"  "_s;
+        status.rig.chassis.plate = chassis ? u"AB1"_s : u" "_s;
+        status.rig.container.number = container ? u"MSCU1234565"_s : u"\t"_s;
         QCOMPARE(status.hasTruck(), truck);
         QCOMPARE(status.hasChassis(), chassis);
         QCOMPARE(status.hasContainer(), container);
@@ -930,8 +929,8 @@ private Q_SLOTS:
         QFETCH(QStringList, kept);
 
         LiveDriverStatus carrier = driver(u"380501234567"_s, driverState);
-        carrier.chassisPlate = driverPlate;
-        carrier.chassisInternal = driverInternal;
+        carrier.rig.chassis.plate = driverPlate;
+        carrier.rig.chassis.internal = driverInternal;
         const QList<LiveDriverStatus> statuses{parked(u"AB1"_s, QString(), 5), carrier,
                                                parked(u"CD2"_s, u"CH-9"_s, 15)};
 

@@ -78,6 +78,25 @@ private Q_SLOTS:
         seal.clearPrimary();
         QCOMPARE(seal, RigCargoNumber{});
     }
+
+    // Only a blank number is completed, and then with the other rig's number as it is.
+    void completingKeepsEveryNumberThatIsSet()
+    {
+        const RigNumbers held{.truck = {u"BB0001AA"_s, u"  "_s},
+                              .chassis = {QString(), u"CH-7"_s},
+                              .container = {u" \t"_s},
+                              .seal = {u"S-2"_s}};
+        const RigNumbers other{.truck = {u"AA1234BB"_s, u" T-17 "_s},
+                               .chassis = {u"AB9876CE"_s, u"CH-200"_s},
+                               .container = {u"MSCU1234565"_s}};
+        QCOMPARE(held.completedFrom(other),
+                 (RigNumbers{.truck = {u"BB0001AA"_s, u" T-17 "_s},
+                             .chassis = {u"AB9876CE"_s, u"CH-7"_s},
+                             .container = {u"MSCU1234565"_s},
+                             .seal = {u"S-2"_s}}));
+        QCOMPARE(RigNumbers{}.completedFrom(fullRig()), fullRig());
+        QCOMPARE(fullRig().completedFrom(RigNumbers{}), fullRig());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRigNumbers)
