@@ -483,8 +483,9 @@ FleetReportContext DriverScreenParts::fleetReportContext() const
         .lastGateLocation = m_gates->lastGateLocation(),
         .trucks = truckReportLine(),
         .chassis = chassisReportLine(),
-        .containers = RigNumberText::preferCargo(m_scene.rig.container.number, shell.containerNo),
-        .seals = RigNumberText::preferCargo(m_scene.rig.seal.number, shell.sealNo),
+        .containers
+        = RigNumberText::preferCargo(m_scene.rig.container.allValues(), shell.containerNo),
+        .seals = RigNumberText::preferCargo(m_scene.rig.seal.allValues(), shell.sealNo),
     };
 }
 
