@@ -202,8 +202,8 @@ LaunchedTask CmrCaptureController::openNote()
         openExistingRecord(CmrDraftRecord{record.document, record.blankKind, record.driverPhone});
         co_return;
     }
-    auto looking = m_cloud->loadForDriver(m_session.companyId(), m_request.rig.container.number,
-                                          routePhone(), m_request.tripId);
+    auto looking = m_cloud->loadForDriver(
+        m_session.companyId(), m_request.rig.container.allValues(), routePhone(), m_request.tripId);
     const ReadResult<std::optional<CmrDraftRecord>> found = co_await looking;
     if (found.ok() && found->has_value()) {
         const CmrDraftRecord &draft = **found;
