@@ -52,12 +52,10 @@ CmrDocument filledNote()
     note.specialAgreements = u"Leeg retour: Depot Waalhaven, Waalhavenweg 50 · EMPTY-778\n"
                              "Rederij: MAERSK\nRoute / Маршрут:\n1. Euromax Terminal\n"
                              "2. Koelhuis Noord\n3. Depot Waalhaven"_s;
-    note.truckPlate = u"72-BJT-4"_s;
-    note.truckInternal = u"512"_s;
-    note.chassisPlate = u"OA-12-BC"_s;
-    note.chassisInternal = u"77"_s;
-    note.containerNo = u"MSKU1234565"_s;
-    note.sealNo = u"ML4417825"_s;
+    note.rig = {.truck = {u"72-BJT-4"_s, u"512"_s},
+                .chassis = {u"OA-12-BC"_s, u"77"_s},
+                .container = {u"MSKU1234565"_s},
+                .seal = {u"ML4417825"_s}};
     note.carrierName = u"Brenmoor Transport BV"_s;
     note.carrierAddress = u"Waalhaven Zuidzijde 1, Rotterdam"_s;
     note.carrierVat = u"NL001234567B01"_s;

@@ -122,11 +122,6 @@ QString CmrCaptureController::routePhone() const
     return m_officeDriverPhone.isEmpty() ? m_session.phone() : m_officeDriverPhone;
 }
 
-QString CmrCaptureController::upperContainer() const
-{
-    return upperTrimmed(m_request.container.containerNo);
-}
-
 void CmrCaptureController::selectField(std::optional<CmrFieldId> field)
 {
     m_selectedField = field;
@@ -207,8 +202,8 @@ LaunchedTask CmrCaptureController::openNote()
         openExistingRecord(CmrDraftRecord{record.document, record.blankKind, record.driverPhone});
         co_return;
     }
-    auto looking = m_cloud->loadForDriver(m_session.companyId(), m_request.container.containerNo,
-                                          routePhone(), m_request.tripId);
+    auto looking = m_cloud->loadForDriver(
+        m_session.companyId(), m_request.rig.container.allValues(), routePhone(), m_request.tripId);
     const ReadResult<std::optional<CmrDraftRecord>> found = co_await looking;
     if (found.ok() && found->has_value()) {
         const CmrDraftRecord &draft = **found;
@@ -247,7 +242,7 @@ LaunchedTask CmrCaptureController::openNote()
 void CmrCaptureController::discardDraft(const CmrDraftRecord &found)
 {
     m_services.drafts.clear(routePhone());
-    const QString container = upperContainer();
+    const QString container = m_request.rig.container.allValues();
     if (!container.isEmpty())
         m_services.drafts.clearContainerIndex(container);
     const QString linked = found.document.effectiveLinkedContainer();
@@ -271,10 +266,7 @@ Guarded<> CmrCaptureController::setUpNewNote(bool &planningApplied, bool &routeC
                                     .driverId = m_session.phone(),
                                     .liveStatus = m_request.liveStatus,
                                     .tripId = m_request.tripId,
-                                    .truckPlate = m_request.truckPlate,
-                                    .truckInternal = m_request.truckInternal,
-                                    .chassisPlate = m_request.chassisPlate,
-                                    .chassisInternal = m_request.chassisInternal,
+                                    .rig = m_request.rig,
                                     .container = m_request.container,
                                     .tookContainerAt = m_request.tookContainerAt};
     auto creating = m_cmr->createDraft(m_session, setup);
@@ -585,25 +577,25 @@ Guarded<CmrDocument> CmrCaptureController::resolvePhotoVsPlanning(CmrDocument ph
     struct NumberCheck
     {
         QString label;
-        QString CmrDocument::*number;
+        RigCargoNumber RigNumbers::*number;
     };
-    const std::array checks{NumberCheck{S::u(u"Контейнер"_s), &CmrDocument::containerNo},
-                            NumberCheck{S::u(u"Пломба / Zegel"_s), &CmrDocument::sealNo}};
+    const std::array checks{NumberCheck{S::u(u"Контейнер"_s), &RigNumbers::container},
+                            NumberCheck{S::u(u"Пломба / Zegel"_s), &RigNumbers::seal}};
     for (const NumberCheck &check : checks) {
-        const QString planningValue = upperTrimmed(planningNote.*check.number);
-        const QString photoValue = upperTrimmed(photoNote.*check.number);
+        const QString planningValue = upperTrimmed((planningNote.rig.*check.number).number);
+        const QString photoValue = upperTrimmed((photoNote.rig.*check.number).number);
         if (planningValue.isEmpty() || photoValue.isEmpty() || planningValue == photoValue)
             continue;
         auto asking = m_prompts.settleConflict(check.label, photoValue, planningValue);
         const std::optional<QString> answer = co_await asking;
         const QString chosen = upperTrimmed(answer.value_or(QString()));
-        result.*check.number = chosen.isEmpty() ? planningValue : chosen;
+        result.rig.*check.number = {chosen.isEmpty() ? planningValue : chosen};
         if (chosen.isEmpty())
             m_tracker.markMismatch(F::marksAndNumbers);
         else
             m_tracker.markEdited(F::marksAndNumbers);
-        result = CmrController::applyExteriorContainer(
-            result, {.containerNo = result.containerNo, .sealNo = result.sealNo});
+        // Box 6 follows the number settled on.
+        result = CmrController::applyExteriorContainer(result, {});
     }
     co_return result;
 }

@@ -185,7 +185,6 @@ private:
     void show(const CmrDocument &document);
     void setLoading(bool loading);
     void tell(const CmrNotice &told);
-    [[nodiscard]] QString upperContainer() const;
 
     AuthSession m_session;
     CmrCaptureRequest m_request;

@@ -8,7 +8,7 @@ CmrCaptureRequest CmrCaptureRequest::forRecord(const CmrCloudRecord &record)
     request.driverPhone = record.driverPhone;
     // A note without a trip is stored under "cmr:" and its id, which is no trip.
     request.tripId = record.tripId.startsWith(u"cmr:"_s) ? QString() : record.tripId;
-    request.container.containerNo = record.containerNumber;
+    request.rig.container = {record.containerNumber};
     request.existingRecord = record;
     request.openExisting = true;
     return request;

@@ -4,6 +4,7 @@
 
 #include "core/models/cmr/cmr_cloud_record.h"
 #include "core/models/trips/live_driver_status.h"
+#include "core/models/trips/rig_numbers.h"
 
 #include <QString>
 
@@ -18,11 +19,8 @@ struct CmrCaptureRequest
     QString driverPhone{};
     std::optional<LiveDriverStatus> liveStatus{};
     QString tripId{};
-    QString truckPlate{};
-    QString truckInternal{};
-    QString chassisPlate{};
-    QString chassisInternal{};
-    // The container, its seal and what its data plate said.
+    RigNumbers rig{};
+    // What the data plate of the rig's container said.
     CmrController::ContainerMarkings container{};
     // When the driver took the container; none when not known.
     std::optional<QDateTime> tookContainerAt{};

@@ -39,17 +39,13 @@ CmrDocument withBoxesKept(CmrDocument merged, const CmrDocument &before,
             merged.*own = before.*own;
     }
     if (boxes.contains(CmrFieldId::marksAndNumbers)) {
-        merged.containerNo = before.containerNo;
-        merged.sealNo = before.sealNo;
+        merged.rig.container = before.rig.container;
+        merged.rig.seal = before.rig.seal;
     }
-    if (boxes.contains(CmrFieldId::senderInstructions)) {
-        merged.chassisPlate = before.chassisPlate;
-        merged.chassisInternal = before.chassisInternal;
-    }
-    if (boxes.contains(CmrFieldId::carrierReservations)) {
-        merged.truckPlate = before.truckPlate;
-        merged.truckInternal = before.truckInternal;
-    }
+    if (boxes.contains(CmrFieldId::senderInstructions))
+        merged.rig.chassis = before.rig.chassis;
+    if (boxes.contains(CmrFieldId::carrierReservations))
+        merged.rig.truck = before.rig.truck;
     return merged;
 }
 
@@ -86,26 +82,16 @@ Guarded<CmrDocument> CmrController::createDraft(AuthSession session, DraftSetup 
     if (const std::optional<CompanyProfile> &profile = session.companyProfile())
         note = withCarrier(note, *profile);
 
-    if (const std::optional<LiveDriverStatus> &live = setup.liveStatus) {
-        note.truckPlate = live->rig.truck.plate;
-        note.truckInternal = live->rig.truck.internal;
-        note.chassisPlate = live->rig.chassis.plate;
-        note.chassisInternal = live->rig.chassis.internal;
-        note.containerNo = live->rig.container.number;
-        note.sealNo = live->rig.seal.number;
-    }
-    if (!setup.truckPlate.isEmpty() || !setup.truckInternal.isEmpty()) {
-        note.truckPlate = setup.truckPlate;
-        note.truckInternal = setup.truckInternal;
-    }
-    if (!setup.chassisPlate.isEmpty() || !setup.chassisInternal.isEmpty()) {
-        note.chassisPlate = setup.chassisPlate;
-        note.chassisInternal = setup.chassisInternal;
-    }
-    if (!setup.container.containerNo.isEmpty())
-        note.containerNo = setup.container.containerNo;
-    if (!setup.container.sealNo.isEmpty())
-        note.sealNo = setup.container.sealNo;
+    if (const std::optional<LiveDriverStatus> &live = setup.liveStatus)
+        note.rig = live->rig;
+    if (!setup.rig.truck.isEmpty())
+        note.rig.truck = setup.rig.truck;
+    if (!setup.rig.chassis.isEmpty())
+        note.rig.chassis = setup.rig.chassis;
+    if (!setup.rig.container.isEmpty())
+        note.rig.container = setup.rig.container;
+    if (!setup.rig.seal.isEmpty())
+        note.rig.seal = setup.rig.seal;
     note.legTimes.tookContainer = setup.tookContainerAt;
 
     const QString marks = CmrFieldAccessor::read(note, CmrFieldId::marksAndNumbers);
@@ -118,10 +104,7 @@ Guarded<CmrDocument> CmrController::createDraft(AuthSession session, DraftSetup 
         note.carrierReservations
             = CmrVisitSections::formatBox18(CmrFieldAccessor::truckLine(note), {});
 
-    ContainerMarkings plate = setup.container;
-    plate.containerNo.clear();
-    plate.sealNo.clear();
-    co_return applyExteriorContainer(note, plate);
+    co_return applyExteriorContainer(note, setup.container);
 }
 
 CmrDocument CmrController::withSessionDriver(const CmrDocument &document,
@@ -151,13 +134,6 @@ CmrDocument CmrController::applyExteriorContainer(const CmrDocument &document,
                                                   const ContainerMarkings &markings)
 {
     CmrDocument note = document;
-    const QString container = markings.containerNo.trimmed();
-    if (!container.isEmpty())
-        note.containerNo = container.toUpper();
-    const QString seal = markings.sealNo.trimmed();
-    if (!seal.isEmpty())
-        note.sealNo = seal.toUpper();
-
     const QString type = markings.containerType.trimmed().toUpper();
     if (!type.isEmpty() && note.packingMethod.trimmed().isEmpty())
         note.packingMethod = type;
@@ -169,10 +145,10 @@ CmrDocument CmrController::applyExteriorContainer(const CmrDocument &document,
     const QString payload = markings.payloadKg.trimmed();
     const QString maxGross = markings.maxGrossKg.trimmed();
     QStringList marks;
-    if (!note.containerNo.isEmpty())
-        marks << u"Container no: "_s + note.containerNo;
-    if (!note.sealNo.isEmpty())
-        marks << u"Zegel: "_s + note.sealNo;
+    if (!note.rig.container.isEmpty())
+        marks << u"Container no: "_s + note.rig.container.number;
+    if (!note.rig.seal.isEmpty())
+        marks << u"Zegel: "_s + note.rig.seal.number;
     if (!tare.isEmpty())
         marks << u"Tare: "_s + tare + u" kg"_s;
     if (!payload.isEmpty())
@@ -220,8 +196,8 @@ CmrDocument CmrController::mergePlanning(const CmrDocument &document,
     note.specialAgreements = picked(parsed.specialAgreements, note.specialAgreements);
     note.freightPayment = picked(parsed.freightPayment, note.freightPayment);
     note.establishedAt = picked(parsed.establishedAt, note.establishedAt);
-    note.containerNo = picked(parsed.containerNo, note.containerNo);
-    note.sealNo = picked(parsed.sealNo, note.sealNo);
+    note.rig.container.number = picked(parsed.containerNo, note.rig.container.number);
+    note.rig.seal.number = picked(parsed.sealNo, note.rig.seal.number);
     note.rawOcrText = withRecognisedText(note.rawOcrText, parsed.sourceText, u"planning");
     return note;
 }
@@ -235,18 +211,19 @@ Guarded<CmrDocument> CmrController::applyTerminalText(CmrDocument document, QStr
     // A plate for a box the driver typed is not even looked up: he keeps his own.
     if (!parsed.truckPlate.isEmpty() && !typedBoxes.contains(CmrFieldId::carrierReservations)) {
         const VehicleType truck = VehicleType::truck;
-        note = co_await withRegisteredPlate(note, parsed.truckPlate, truck, document.truckInternal);
+        note = co_await withRegisteredPlate(note, parsed.truckPlate, truck,
+                                            document.rig.truck.internal);
     }
     if (!parsed.chassisPlate.isEmpty() && !typedBoxes.contains(CmrFieldId::senderInstructions)) {
         const VehicleType chassis = VehicleType::chassis;
         note = co_await withRegisteredPlate(note, parsed.chassisPlate, chassis,
-                                            document.chassisInternal);
+                                            document.rig.chassis.internal);
     }
     note.carrierReservations = CmrFieldAccessor::read(note, CmrFieldId::carrierReservations);
     if (!parsed.containerNo.isEmpty())
-        note.containerNo = parsed.containerNo.toUpper();
+        note.rig.container.number = parsed.containerNo.toUpper();
     if (!parsed.sealNo.isEmpty())
-        note.sealNo = parsed.sealNo.toUpper();
+        note.rig.seal.number = parsed.sealNo.toUpper();
     note = applyExteriorContainer(note,
                                   {.containerType = parsed.containerType.isEmpty()
                                        ? parsed.packingMethod
@@ -274,13 +251,8 @@ Guarded<CmrDocument> CmrController::withRegisteredPlate(CmrDocument document, QS
         if (!unit->primaryInternal().isEmpty())
             board = unit->primaryInternal();
     }
-    if (type == VehicleType::truck) {
-        document.truckPlate = registeredPlate;
-        document.truckInternal = board;
-    } else {
-        document.chassisPlate = registeredPlate;
-        document.chassisInternal = board;
-    }
+    RigUnit &written = type == VehicleType::truck ? document.rig.truck : document.rig.chassis;
+    written = {registeredPlate, board};
     co_return document;
 }
 

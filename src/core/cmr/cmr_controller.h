@@ -7,6 +7,7 @@
 #include "core/models/cmr/cmr_enums.h"
 #include "core/models/fleet/vehicle_type.h"
 #include "core/models/trips/live_driver_status.h"
+#include "core/models/trips/rig_numbers.h"
 #include "core/recognition/cmr_ocr_parse_result.h"
 
 #include "core/platform/guarded.h"
@@ -45,11 +46,10 @@ class CmrController final : public QObject
     Q_OBJECT
 
 public:
-    // What a container's data plate (or a terminal paper) says; every text may be empty.
+    // What a container's data plate (or a terminal paper) says beside the container and seal
+    // numbers; every text may be empty.
     struct ContainerMarkings
     {
-        QString containerNo{};
-        QString sealNo{};
         QString containerType{};
         QString tareKg{};
         QString maxGrossKg{};
@@ -64,10 +64,8 @@ public:
         QString driverId;
         std::optional<LiveDriverStatus> liveStatus{};
         QString tripId{};
-        QString truckPlate{};
-        QString truckInternal{};
-        QString chassisPlate{};
-        QString chassisInternal{};
+        // A unit or number given here replaces the live status's.
+        RigNumbers rig{};
         ContainerMarkings container{};
         // When the driver took the container: the note's trip, and the visits it shows, begin
         // there.
@@ -110,8 +108,8 @@ public:
     // The carrier of box 16: the legal name, address and VAT number of the company's profile.
     [[nodiscard]] static CmrDocument withCarrier(const CmrDocument &document,
                                                  const CompanyProfile &profile);
-    // The container and seal, the type in an empty box 8, the cubage in an empty box 12, box 6
-    // rebuilt from container, seal, tare and payload, and box 9 extended by what it lacks.
+    // The type in an empty box 8, the cubage in an empty box 12, box 6 rebuilt from the note's
+    // container and seal and the tare and payload, and box 9 extended by what it lacks.
     [[nodiscard]] static CmrDocument applyExteriorContainer(const CmrDocument &document,
                                                             const ContainerMarkings &markings);
     // What submitting a note wrote.

@@ -182,7 +182,7 @@ std::optional<CmrDraftRecord> CmrDraftStore::applyContainerHandoff(const Handoff
         draft.document.cmrId = u"handoff_"_s + QString::number(now.toMSecsSinceEpoch());
         draft.document.companyId = companyId.isEmpty() ? u"unknown"_s : companyId;
         draft.document.driverId = owner;
-        draft.document.containerNo = container;
+        draft.document.rig.container.number = container;
         draft.document.linkedContainerNo = container;
         draft.document.capturedAt = now;
     }
@@ -199,7 +199,7 @@ std::optional<CmrDraftRecord> CmrDraftStore::applyContainerHandoff(const Handoff
     if (!block.isEmpty())
         note.senderInstructions = CmrLegTimes::withNotesBlock(note.senderInstructions, block);
     if (!container.isEmpty()) {
-        note.containerNo = container;
+        note.rig.container.number = container;
         note.linkedContainerNo = container;
     }
     note.nextCarrier = handoff.nextCarrier;

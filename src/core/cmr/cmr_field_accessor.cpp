@@ -17,11 +17,11 @@ QString joinPresent(const QStringList &parts, QStringView separator)
     return present.join(separator);
 }
 
-QString vehicleLine(const QString &plate, const QString &internal)
+QString vehicleLine(const RigUnit &unit)
 {
-    if (plate.isEmpty() && !internal.isEmpty())
-        return u"/ "_s + internal;
-    return joinPresent({plate, internal}, u" / ");
+    if (unit.plate.isEmpty() && !unit.internal.isEmpty())
+        return u"/ "_s + unit.internal;
+    return joinPresent({unit.plate, unit.internal}, u" / ");
 }
 
 QString afterFirstColon(const QString &line)
@@ -78,12 +78,13 @@ QString CmrFieldAccessor::read(const CmrDocument &document, CmrFieldId field)
 QString CmrFieldAccessor::derived(const CmrDocument &document, CmrFieldId field)
 {
     switch (field) {
-    case CmrFieldId::marksAndNumbers:
-        return joinPresent({document.containerNo.isEmpty()
-                                ? QString()
-                                : u"Container no: "_s + document.containerNo,
-                            document.sealNo.isEmpty() ? QString() : u"Zegel: "_s + document.sealNo},
-                           u"\n");
+    case CmrFieldId::marksAndNumbers: {
+        const RigNumbers &rig = document.rig;
+        return joinPresent(
+            {rig.container.isEmpty() ? QString() : u"Container no: "_s + rig.container.number,
+             rig.seal.isEmpty() ? QString() : u"Zegel: "_s + rig.seal.number},
+            u"\n");
+    }
     case CmrFieldId::senderInstructions:
         return QStringList{u"Chassis no: "_s + chassisLine(document), u"Aankomst:"_s, u"Vertrek:"_s}
             .join(u'\n');
@@ -142,12 +143,12 @@ CmrDocument CmrFieldAccessor::write(const CmrDocument &document, CmrFieldId fiel
 
 QString CmrFieldAccessor::chassisLine(const CmrDocument &document)
 {
-    return vehicleLine(document.chassisPlate, document.chassisInternal);
+    return vehicleLine(document.rig.chassis);
 }
 
 QString CmrFieldAccessor::truckLine(const CmrDocument &document)
 {
-    return vehicleLine(document.truckPlate, document.truckInternal);
+    return vehicleLine(document.rig.truck);
 }
 
 void CmrFieldAccessor::parseMarksAndNumbers(CmrDocument &document, const QString &text)
@@ -155,18 +156,18 @@ void CmrFieldAccessor::parseMarksAndNumbers(CmrDocument &document, const QString
     for (const QString &line : trimmedLines(text)) {
         const QString upper = line.toUpper();
         if (upper.startsWith(u"CONTAINER NO:") || upper.startsWith(u"CONTAINER:")) {
-            document.containerNo = afterFirstColon(line).remove(whitespace).toUpper();
+            document.rig.container.number = afterFirstColon(line).remove(whitespace).toUpper();
             continue;
         }
         if (upper.startsWith(u"ZEGEL:") || upper.startsWith(u"SEAL:")) {
-            document.sealNo = afterFirstColon(line).trimmed().toUpper();
+            document.rig.seal.number = afterFirstColon(line).trimmed().toUpper();
             continue;
         }
         const QString compact = QString(line).remove(whitespace);
         if (containerNumber.match(compact).hasMatch())
-            document.containerNo = compact.toUpper();
-        else if (document.sealNo.isEmpty() && bareSeal.match(line).hasMatch())
-            document.sealNo = line.toUpper();
+            document.rig.container.number = compact.toUpper();
+        else if (document.rig.seal.isEmpty() && bareSeal.match(line).hasMatch())
+            document.rig.seal.number = line.toUpper();
     }
 }
 
@@ -177,30 +178,26 @@ void CmrFieldAccessor::parseSenderInstructions(CmrDocument &document, const QStr
             continue;
         const QStringList parts = labelledParts(line);
         if (!parts[0].isEmpty())
-            document.chassisPlate = parts[0].toUpper();
+            document.rig.chassis.plate = parts[0].toUpper();
         if (parts.size() > 1 && !parts[1].isEmpty())
-            document.chassisInternal = parts[1].toUpper();
+            document.rig.chassis.internal = parts[1].toUpper();
     }
 }
 
 void CmrFieldAccessor::parseCarrierReservations(CmrDocument &document, const QString &text)
 {
     for (const QString &line : trimmedLines(text)) {
-        QString *plate = nullptr;
-        QString *internal = nullptr;
-        if (truckLabel.match(line).hasMatch()) {
-            plate = &document.truckPlate;
-            internal = &document.truckInternal;
-        } else if (chassisLabelAnyLanguage.match(line).hasMatch()) {
-            plate = &document.chassisPlate;
-            internal = &document.chassisInternal;
-        } else {
+        RigUnit *unit = nullptr;
+        if (truckLabel.match(line).hasMatch())
+            unit = &document.rig.truck;
+        else if (chassisLabelAnyLanguage.match(line).hasMatch())
+            unit = &document.rig.chassis;
+        else
             continue;
-        }
         // An empty part is taken too: "Truck:" alone clears the plate.
         const QStringList parts = labelledParts(line);
-        *plate = parts[0].toUpper();
+        unit->plate = parts[0].toUpper();
         if (parts.size() > 1)
-            *internal = parts[1].toUpper();
+            unit->internal = parts[1].toUpper();
     }
 }

@@ -76,11 +76,11 @@ QString captioned(QStringView caption, const QString &value)
     return value.isEmpty() ? QString() : caption + value;
 }
 
-QString vehicleLine(QStringView caption, const QString &plate, const QString &internal)
+QString vehicleLine(QStringView caption, const RigUnit &unit)
 {
-    if (plate.isEmpty() && internal.isEmpty())
+    if (unit.isEmpty())
         return QString();
-    return caption + plate + (internal.isEmpty() ? QString() : u" / "_s + internal);
+    return caption + unit.plate + (unit.internal.isEmpty() ? QString() : u" / "_s + unit.internal);
 }
 
 QString orElse(const QString &own, const QString &replacement)
@@ -98,9 +98,9 @@ QString reservations(const CmrDocument &d)
             times << line;
     }
     return present(
-        {present({vehicleLine(u"Truck: ", d.truckPlate, d.truckInternal),
-                  vehicleLine(u"Chassis: ", d.chassisPlate, d.chassisInternal),
-                  captioned(u"Container: ", d.containerNo), captioned(u"Seal: ", d.sealNo)}),
+        {present({vehicleLine(u"Truck: ", d.rig.truck), vehicleLine(u"Chassis: ", d.rig.chassis),
+                  captioned(u"Container: ", d.rig.container.number),
+                  captioned(u"Seal: ", d.rig.seal.number)}),
          times.join(u'\n').trimmed()});
 }
 
@@ -136,8 +136,8 @@ QList<Box> boxes(const CmrDocument &d)
         orElse(d.placeAndDateTakingOver, placeAndDate),
         d.attachedDocuments,
         orElse(d.marksAndNumbers,
-               present(
-                   {captioned(u"Container no: ", d.containerNo), captioned(u"Zegel: ", d.sealNo)})),
+               present({captioned(u"Container no: ", d.rig.container.number),
+                        captioned(u"Zegel: ", d.rig.seal.number)})),
         d.packageCount,
         d.packingMethod,
         present({d.goodsDescription, captioned(u"Packages: ", d.packageCount)}),

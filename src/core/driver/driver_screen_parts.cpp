@@ -453,13 +453,8 @@ CmrCaptureRequest DriverScreenParts::cmrCaptureRequest() const
     return {
         .liveStatus = m_trip->status(),
         .tripId = m_trip->tripIdText(),
-        .truckPlate = m_scene.rig.truck.plate,
-        .truckInternal = m_scene.rig.truck.internal,
-        .chassisPlate = m_scene.rig.chassis.plate,
-        .chassisInternal = m_scene.rig.chassis.internal,
-        .container = {.containerNo = m_scene.rig.container.number,
-                      .sealNo = m_scene.rig.seal.number,
-                      .containerType = plate.containerType,
+        .rig = m_scene.rig,
+        .container = {.containerType = plate.containerType,
                       .tareKg = plate.tareKg,
                       .maxGrossKg = plate.maxGrossKg,
                       .payloadKg = plate.payloadKg,
@@ -489,8 +484,8 @@ FleetReportContext DriverScreenParts::fleetReportContext() const
         .trucks = truckReportLine(),
         .chassis = chassisReportLine(),
         .containers
-        = RigNumberText::preferCargo(m_scene.rig.container.number, shell.rig.container.number),
-        .seals = RigNumberText::preferCargo(m_scene.rig.seal.number, shell.rig.seal.number),
+        = RigNumberText::preferCargo(m_scene.rig.container.allValues(), shell.rig.container.number),
+        .seals = RigNumberText::preferCargo(m_scene.rig.seal.allValues(), shell.rig.seal.number),
     };
 }
 

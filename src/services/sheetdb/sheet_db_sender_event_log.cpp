@@ -98,9 +98,9 @@ QString eventAddress(const TerminalEvent &event)
     return jsonText(address);
 }
 
-QString plateAndInternal(const QString &plate, const QString &internal)
+QString plateAndInternal(const RigUnit &unit)
 {
-    return plate + u" / "_s + internal;
+    return unit.plate + u" / "_s + unit.internal;
 }
 
 // Report and queue rows of the event log name no place.
@@ -157,8 +157,8 @@ QCoro::Task<WriteResult> SheetDbSender::submitTripReport(TripReport report, QStr
         .location = u"Рейс "_s + report.tripId + u" ("_s + minutes + u" хв)"_s,
         .coordinates = u"trip_duration_min="_s + minutes,
         .address = jsonText(report.toJson()),
-        .truck = plateAndInternal(report.rig.truck.plate, report.rig.truck.internal),
-        .chassis = plateAndInternal(report.rig.chassis.plate, report.rig.chassis.internal),
+        .truck = plateAndInternal(report.rig.truck),
+        .chassis = plateAndInternal(report.rig.chassis),
         .container = report.rig.container.number,
     }.toJson();
     const QString errorPrefix = u"[SheetDB] submitTripReport error: "_s;
@@ -194,9 +194,9 @@ QCoro::Task<bool> SheetDbSender::submitCmrDocument(CmrDocument document)
         .location = u"CMR "_s + document.cmrId,
         .coordinates = document.coordinates,
         .address = jsonText(document.toJson()),
-        .truck = plateAndInternal(document.truckPlate, document.truckInternal),
-        .chassis = plateAndInternal(document.chassisPlate, document.chassisInternal),
-        .container = document.containerNo,
+        .truck = plateAndInternal(document.rig.truck),
+        .chassis = plateAndInternal(document.rig.chassis),
+        .container = document.rig.container.number,
     }.toJson();
     const QString errorPrefix = u"[SheetDB] submitCmrDocument error: "_s;
     const WriteResult result = co_await appendRow(logsSheet, row, errorPrefix);

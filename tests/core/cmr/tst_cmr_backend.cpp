@@ -66,7 +66,7 @@ class TestCmrBackend : public QObject
     static CmrDocument note()
     {
         CmrDocument note = CmrTestNotes::note();
-        note.containerNo = u"msku1234565"_s;
+        note.rig.container.number = u"msku1234565"_s;
         note.sender = u"Sitra Logistics BV"_s;
         return note;
     }

@@ -49,26 +49,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
 
         QTest::newRow("6: container only")
-            << with([](CmrDocument &d) { d.containerNo = u"MSKU1234565"_s; })
+            << with([](CmrDocument &d) { d.rig.container.number = u"MSKU1234565"_s; })
             << CmrFieldId::marksAndNumbers << u"Container no: MSKU1234565"_s;
         QTest::newRow("6: container and seal") << with([](CmrDocument &d) {
-            d.containerNo = u"MSKU1234565"_s;
-            d.sealNo = u"AB123"_s;
+            d.rig.container.number = u"MSKU1234565"_s;
+            d.rig.seal.number = u"AB123"_s;
         }) << CmrFieldId::marksAndNumbers << u"Container no: MSKU1234565\nZegel: AB123"_s;
         QTest::newRow("6: neither") << note() << CmrFieldId::marksAndNumbers << QString();
         QTest::newRow("6: own text wins") << with([](CmrDocument &d) {
             d.marksAndNumbers = u"hand"_s;
-            d.containerNo = u"MSKU1234565"_s;
+            d.rig.container.number = u"MSKU1234565"_s;
         }) << CmrFieldId::marksAndNumbers << u"hand"_s;
         QTest::newRow("13: no chassis")
             << note() << CmrFieldId::senderInstructions << u"Chassis no: \nAankomst:\nVertrek:"_s;
         QTest::newRow("13: chassis") << with([](CmrDocument &d) {
-            d.chassisPlate = u"OA-12-BC"_s;
-            d.chassisInternal = u"77"_s;
+            d.rig.chassis.plate = u"OA-12-BC"_s;
+            d.rig.chassis.internal = u"77"_s;
         }) << CmrFieldId::senderInstructions
                                      << u"Chassis no: OA-12-BC / 77\nAankomst:\nVertrek:"_s;
         QTest::newRow("13: board number alone keeps its separator")
-            << with([](CmrDocument &d) { d.chassisInternal = u"77"_s; })
+            << with([](CmrDocument &d) { d.rig.chassis.internal = u"77"_s; })
             << CmrFieldId::senderInstructions << u"Chassis no: / 77\nAankomst:\nVertrek:"_s;
         QTest::newRow("16: carrier")
             << with([](CmrDocument &d) {
@@ -91,8 +91,8 @@ private Q_SLOTS:
             << u"Besteld:\nAanvang belading:\nEinde belading:\nAankomst losplaats:\n"
                "Aanvang lossing:\nEinde lossing:"_s;
         QTest::newRow("18: truck") << with([](CmrDocument &d) {
-            d.truckPlate = u"AB-12-CD"_s;
-            d.truckInternal = u"512"_s;
+            d.rig.truck.plate = u"AB-12-CD"_s;
+            d.rig.truck.internal = u"512"_s;
         }) << CmrFieldId::carrierReservations
                                    << u"Besteld:\nAanvang belading:\nEinde belading:\n"
                                       "Aankomst losplaats:\nAanvang lossing:\nEinde lossing:\n"
@@ -117,10 +117,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("numbers");
 
         const CmrDocument rigged = with([](CmrDocument &d) {
-            d.truckPlate = u"AB-12-CD"_s;
-            d.truckInternal = u"512"_s;
-            d.chassisPlate = u"OA-12-BC"_s;
-            d.chassisInternal = u"77"_s;
+            d.rig.truck.plate = u"AB-12-CD"_s;
+            d.rig.truck.internal = u"512"_s;
+            d.rig.chassis.plate = u"OA-12-BC"_s;
+            d.rig.chassis.internal = u"77"_s;
         });
         const QStringList rig{{}, {}, u"AB-12-CD"_s, u"512"_s, u"OA-12-BC"_s, u"77"_s};
 
@@ -140,8 +140,9 @@ private Q_SLOTS:
             << note() << CmrFieldId::marksAndNumbers << u"XK4471"_s
             << QStringList{{}, u"XK4471"_s, {}, {}, {}, {}};
         QTest::newRow("6: bare seal does not replace a known one")
-            << with([](CmrDocument &d) { d.sealNo = u"SEAL1"_s; }) << CmrFieldId::marksAndNumbers
-            << u"XK4471"_s << QStringList{{}, u"SEAL1"_s, {}, {}, {}, {}};
+            << with([](CmrDocument &d) { d.rig.seal.number = u"SEAL1"_s; })
+            << CmrFieldId::marksAndNumbers << u"XK4471"_s
+            << QStringList{{}, u"SEAL1"_s, {}, {}, {}, {}};
         QTest::newRow("6: a later line overrides")
             << note() << CmrFieldId::marksAndNumbers
             << u"Container: ABCD1234567\nContainer no: MSKU1234565"_s
@@ -193,8 +194,9 @@ private Q_SLOTS:
 
         const CmrDocument after = CmrFieldAccessor::write(before, field, u"  "_s + text + u"\n"_s);
         QCOMPARE(after.*CmrFields::textField(field), text);
-        const QStringList actual{after.containerNo,   after.sealNo,       after.truckPlate,
-                                 after.truckInternal, after.chassisPlate, after.chassisInternal};
+        const QStringList actual{after.rig.container.number, after.rig.seal.number,
+                                 after.rig.truck.plate,      after.rig.truck.internal,
+                                 after.rig.chassis.plate,    after.rig.chassis.internal};
         QCOMPARE(actual, numbers);
     }
 
@@ -218,17 +220,17 @@ private Q_SLOTS:
     {
         // What a box reads is what writing it keeps: a board number alone stays a board number.
         const CmrDocument rigged = with([](CmrDocument &d) {
-            d.truckInternal = u"512"_s;
-            d.chassisInternal = u"77"_s;
+            d.rig.truck.internal = u"512"_s;
+            d.rig.chassis.internal = u"77"_s;
         });
         for (const CmrFieldId field :
              {CmrFieldId::senderInstructions, CmrFieldId::carrierReservations}) {
             const CmrDocument written
                 = CmrFieldAccessor::write(rigged, field, CmrFieldAccessor::read(rigged, field));
-            QCOMPARE(written.truckPlate, QString());
-            QCOMPARE(written.truckInternal, u"512"_s);
-            QCOMPARE(written.chassisPlate, QString());
-            QCOMPARE(written.chassisInternal, u"77"_s);
+            QCOMPARE(written.rig.truck.plate, QString());
+            QCOMPARE(written.rig.truck.internal, u"512"_s);
+            QCOMPARE(written.rig.chassis.plate, QString());
+            QCOMPARE(written.rig.chassis.internal, u"77"_s);
         }
     }
 };

@@ -17,8 +17,8 @@ using Src = CmrFieldSource;
 CmrDocument blankNote()
 {
     CmrDocument note = CmrTestNotes::note();
-    note.containerNo.clear();
-    note.sealNo.clear();
+    note.rig.container.number.clear();
+    note.rig.seal.number.clear();
     note.marksAndNumbers.clear();
     note.carrierReservations.clear();
     note.sender.clear();

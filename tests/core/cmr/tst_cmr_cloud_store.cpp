@@ -44,7 +44,7 @@ private Q_SLOTS:
         m_backend.upserted.clear();
         m_backend.byContainerFailure.reset();
         CmrDocument finished = note(u"cloud"_s);
-        finished.containerNo = u"MSKU1234565"_s;
+        finished.rig.container.number = u"MSKU1234565"_s;
         m_backend.byContainer
             = CmrCloudRecord::fromDocument(CmrBlankKind::iruClassic, finished, u"31687654321"_s,
                                            CmrDocStatus::finished, at(5, 12, 8, 0));
@@ -53,7 +53,7 @@ private Q_SLOTS:
     void localDraftComesFirst()
     {
         CmrDocument local = note(u"local"_s);
-        local.containerNo = u"MSKU1234565"_s;
+        local.rig.container.number = u"MSKU1234565"_s;
         QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, local, driverPhone));
         QCOMPARE((*loadForDriver(u"MSKU1234565"_s, driverPhone))->document.cmrId, u"local"_s);
         QVERIFY(m_backend.calls.isEmpty());
@@ -97,7 +97,7 @@ private Q_SLOTS:
 
         // The device's own draft does not need the backend.
         CmrDocument local = note(u"local"_s);
-        local.containerNo = u"MSKU1234565"_s;
+        local.rig.container.number = u"MSKU1234565"_s;
         QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, local, driverPhone));
         QVERIFY(loadForDriver(u"MSKU1234565"_s, driverPhone).ok());
     }

@@ -132,26 +132,24 @@ private Q_SLOTS:
         // No fix arrives in time: no position.
         m_positions.enqueueAnswer({.fix = std::nullopt});
 
-        const CmrDocument created
-            = create(AuthSession(driverPhone, u"brenmoor"_s, u"Олег"_s, {u"driver"_s}, details),
-                     {.companyId = u"brenmoor"_s,
-                      .driverId = driverPhone,
-                      .liveStatus = live,
-                      .truckPlate = u"XY-98-ZZ"_s,
-                      .container = {.sealNo = u"ML-4417825"_s,
-                                    .containerType = u"45g1"_s,
-                                    .tareKg = u"3800"_s,
-                                    .cubatureM3 = u"67,5"_s}});
+        const CmrDocument created = create(
+            AuthSession(driverPhone, u"brenmoor"_s, u"Олег"_s, {u"driver"_s}, details),
+            {.companyId = u"brenmoor"_s,
+             .driverId = driverPhone,
+             .liveStatus = live,
+             .rig = {.truck = {u"XY-98-ZZ"_s}, .seal = {u"ML-4417825"_s}},
+             .container
+             = {.containerType = u"45g1"_s, .tareKg = u"3800"_s, .cubatureM3 = u"67,5"_s}});
         QCOMPARE(created.coordinates, QString());
         QCOMPARE(CmrFieldAccessor::read(created, CmrFieldId::carrier),
                  u"Brenmoor Transport BV\nWaalhaven 1, Rotterdam\nVAT: NL001234567B01\n"
                  "Driver: Oleh P.\nCard: CC31612345678"_s);
         // A given truck plate replaces the live truck, board number included.
-        QCOMPARE(created.truckPlate, u"XY-98-ZZ"_s);
-        QCOMPARE(created.truckInternal, QString());
-        QCOMPARE(created.chassisPlate, u"OA-12-BC"_s);
-        QCOMPARE(created.containerNo, u"TGHU7654321"_s);
-        QCOMPARE(created.sealNo, u"ML-4417825"_s);
+        QCOMPARE(created.rig.truck.plate, u"XY-98-ZZ"_s);
+        QCOMPARE(created.rig.truck.internal, QString());
+        QCOMPARE(created.rig.chassis.plate, u"OA-12-BC"_s);
+        QCOMPARE(created.rig.container.number, u"TGHU7654321"_s);
+        QCOMPARE(created.rig.seal.number, u"ML-4417825"_s);
         QCOMPARE(created.marksAndNumbers,
                  u"Container no: TGHU7654321\nZegel: ML-4417825\nTare: 3800 kg"_s);
         QCOMPARE(created.senderInstructions,
@@ -172,13 +170,12 @@ private Q_SLOTS:
         CmrDocument typed = note();
         typed.packingMethod = u"22G1"_s;
         typed.goodsDescription = u"Frozen fish"_s;
-        const CmrController::ContainerMarkings markings{.containerNo = u" msku1234565 "_s,
-                                                        .containerType = u"45G1"_s,
-                                                        .payloadKg = u"28180"_s,
-                                                        .cubatureM3 = u"67,5"_s};
+        typed.rig.container.setPrimaryValue(u" msku1234565 "_s);
+        const CmrController::ContainerMarkings markings{
+            .containerType = u"45G1"_s, .payloadKg = u"28180"_s, .cubatureM3 = u"67,5"_s};
         const CmrDocument once = CmrController::applyExteriorContainer(typed, markings);
         QCOMPARE(once.packingMethod, u"22G1"_s);
-        QCOMPARE(once.containerNo, u"MSKU1234565"_s);
+        QCOMPARE(once.rig.container.number, u"MSKU1234565"_s);
         QCOMPARE(once.marksAndNumbers, u"Container no: MSKU1234565\nPayload: 28180 kg"_s);
         QCOMPARE(once.goodsDescription,
                  u"Frozen fish · Container type: 45G1 · "
@@ -191,21 +188,21 @@ private Q_SLOTS:
         CmrDocument typed = note();
         typed.consignee = u"Typed consignee"_s;
         typed.senderInstructions = u"Bel vooraf"_s;
-        typed.truckPlate = u"AB-12-CD"_s;
+        typed.rig.truck.plate = u"AB-12-CD"_s;
 
         const QString noUnloading = planningText.left(planningText.indexOf(u"LOSSEN"));
         const CmrDocument kept = CmrController::applyPlanningText(typed, noUnloading);
         QCOMPARE(kept.consignee, u"Typed consignee"_s);
         QVERIFY(kept.sender.startsWith(u"Euromax Terminal"_s));
-        QCOMPARE(kept.containerNo, u"MSKU1234565"_s);
-        QCOMPARE(kept.sealNo, u"ML4417825"_s);
+        QCOMPARE(kept.rig.container.number, u"MSKU1234565"_s);
+        QCOMPARE(kept.rig.seal.number, u"ML4417825"_s);
 
         const CmrDocument replaced = CmrController::applyPlanningText(typed, planningText);
         QVERIFY(replaced.consignee.startsWith(u"Koelhuis Noord"_s));
         QCOMPARE(replaced.freightPayment, u"Franco"_s);
         // Box 13 and the vehicles are not the planning's.
         QCOMPARE(replaced.senderInstructions, u"Bel vooraf"_s);
-        QCOMPARE(replaced.truckPlate, u"AB-12-CD"_s);
+        QCOMPARE(replaced.rig.truck.plate, u"AB-12-CD"_s);
         QVERIFY(replaced.rawOcrText.startsWith(u"[planning]\nTRANSPORTOPDRACHT"_s));
     }
 
@@ -216,7 +213,7 @@ private Q_SLOTS:
                                  .vehicleType = VehicleType::truck,
                                  .numbers = {u"72-BJT-4"_s, u"5120"_s}});
         CmrDocument start = note();
-        start.chassisInternal = u"77"_s;
+        start.rig.chassis.internal = u"77"_s;
         const CmrDocument planned = CmrController::applyPlanningText(start, planningText);
         auto task = m_controller.applyTerminalText(planned, terminalText, {});
         const CmrDocument merged = QCoro::waitFor(task);
@@ -230,12 +227,12 @@ private Q_SLOTS:
         QVERIFY(merged.goodsDescription.startsWith(planned.goodsDescription));
         // From the terminal paper, with the registry's board number for the truck and the
         // note's own for the chassis the registry does not know.
-        QCOMPARE(merged.truckPlate, u"72-BJT-4"_s);
-        QCOMPARE(merged.truckInternal, u"5120"_s);
-        QCOMPARE(merged.chassisPlate, u"OA-12-BC"_s);
-        QCOMPARE(merged.chassisInternal, u"77"_s);
-        QCOMPARE(merged.containerNo, u"MSKU1234565"_s);
-        QCOMPARE(merged.sealNo, u"AB123456"_s);
+        QCOMPARE(merged.rig.truck.plate, u"72-BJT-4"_s);
+        QCOMPARE(merged.rig.truck.internal, u"5120"_s);
+        QCOMPARE(merged.rig.chassis.plate, u"OA-12-BC"_s);
+        QCOMPARE(merged.rig.chassis.internal, u"77"_s);
+        QCOMPARE(merged.rig.container.number, u"MSKU1234565"_s);
+        QCOMPARE(merged.rig.seal.number, u"AB123456"_s);
         QCOMPARE(merged.marksAndNumbers,
                  u"MSKU1234565\nSeal: AB123456\nTare: 2250 kg\nPayload: 30250 kg"_s);
         QVERIFY(merged.goodsDescription.endsWith(u" · Max gross (CSC): 32500 kg"_s));
@@ -280,8 +277,9 @@ private Q_SLOTS:
         const CmrDocument merged = QCoro::waitFor(task);
 
         QCOMPARE(CmrFieldAccessor::read(merged, box), typed);
-        QCOMPARE((QStringList{merged.truckPlate, merged.truckInternal, merged.chassisPlate,
-                              merged.containerNo, merged.sealNo}),
+        QCOMPARE((QStringList{merged.rig.truck.plate, merged.rig.truck.internal,
+                              merged.rig.chassis.plate, merged.rig.container.number,
+                              merged.rig.seal.number}),
                  vehicles);
         // A plate that the driver's box keeps is not looked up.
         QCOMPARE(m_vehicles.asked, asked);
@@ -295,7 +293,7 @@ private Q_SLOTS:
             = m_controller.scanPhoto(u"/photos/eir.jpg"_s, note(), CmrScanKind::driverTerminal, {});
         const CmrController::ScanResult read = QCoro::waitFor(terminal);
         QCOMPARE(read.error, QString());
-        QCOMPARE(read.document.truckPlate, u"72-BJT-4"_s);
+        QCOMPARE(read.document.rig.truck.plate, u"72-BJT-4"_s);
 
         m_reader.reading = {.text = planningText, .error = {}};
         auto planning
@@ -330,7 +328,7 @@ private Q_SLOTS:
         m_backend.upsertResult = stored;
         m_backend.submitResult = logged;
         CmrDocument finished = note();
-        finished.containerNo = u"MSKU1234565"_s;
+        finished.rig.container.number = u"MSKU1234565"_s;
         CmrController controller{m_backend, m_vehicles, m_reader, m_positions, m_clock};
         auto task = controller.submit(finished, CmrBlankKind::iruClassic);
         const CmrController::Submission submission = QCoro::waitFor(task);

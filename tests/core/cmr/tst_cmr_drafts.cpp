@@ -43,7 +43,7 @@ private Q_SLOTS:
     void savedUnderPhoneAndContainer()
     {
         CmrDocument draft = note();
-        draft.containerNo = u"msku1234565 "_s;
+        draft.rig.container.number = u"msku1234565 "_s;
         QVERIFY(m_drafts.save(CmrBlankKind::iruClassic, draft, u" 31612345678 "_s));
 
         QCOMPARE(m_prefs.keys(),
@@ -60,7 +60,7 @@ private Q_SLOTS:
     void nothingIsSavedWithoutPhone()
     {
         CmrDocument draft = note();
-        draft.containerNo = u"MSKU1234565"_s;
+        draft.rig.container.number = u"MSKU1234565"_s;
         QVERIFY(!m_drafts.save(CmrBlankKind::brenmoor, draft, u"  "_s));
         QVERIFY(m_prefs.keys().isEmpty());
     }
@@ -126,10 +126,10 @@ private Q_SLOTS:
     void driversOwnDraftComesBeforeTheContainers()
     {
         CmrDocument own = note(u"own"_s);
-        own.containerNo = u"MSKU1234565"_s;
+        own.rig.container.number = u"MSKU1234565"_s;
         QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, own, driverPhone));
         CmrDocument newer = note(u"newer"_s);
-        newer.containerNo = u"MSKU1234565"_s;
+        newer.rig.container.number = u"MSKU1234565"_s;
         QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, newer, u"31687654321"_s));
 
         QCOMPARE(m_drafts.loadForDriver(u"MSKU1234565"_s, driverPhone)->document.cmrId, u"own"_s);
@@ -140,7 +140,7 @@ private Q_SLOTS:
     void secondStampReplacesTheBlock()
     {
         CmrDocument draft = note();
-        draft.containerNo = u"MSKU1234565"_s;
+        draft.rig.container.number = u"MSKU1234565"_s;
         draft.senderInstructions = u"Bel vooraf"_s;
         QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, draft, driverPhone));
 
@@ -206,7 +206,7 @@ private Q_SLOTS:
         QCOMPARE(handoff.cmrId, u"handoff_"_s + QString::number(m_clock.now().toMSecsSinceEpoch()));
         QCOMPARE(handoff.companyId, u"unknown"_s);
         QCOMPARE(handoff.driverId, driverPhone);
-        QCOMPARE(handoff.containerNo, u"MSKU1234565"_s);
+        QCOMPARE(handoff.rig.container.number, u"MSKU1234565"_s);
         QCOMPARE(handoff.linkedContainerNo, u"MSKU1234565"_s);
         QCOMPARE(handoff.successiveCarriers, u"Trans BV\n(pending confirm)"_s);
         QCOMPARE(handoff.legTimes.arrivedDropHandover, m_clock.now());
@@ -256,12 +256,12 @@ private Q_SLOTS:
     void handoffWithoutContainerKeepsTheDriversDraft()
     {
         CmrDocument draft = note();
-        draft.containerNo = u"TGHU7654321"_s;
+        draft.rig.container.number = u"TGHU7654321"_s;
         QVERIFY(m_drafts.save(CmrBlankKind::iruClassic, draft, driverPhone));
         const std::optional<CmrDraftRecord> handed = m_drafts.applyContainerHandoff(
             {.companyId = u"brenmoor"_s, .phone = driverPhone, .stampUncoupled = true});
         QVERIFY(handed);
-        QCOMPARE(handed->document.containerNo, u"TGHU7654321"_s);
+        QCOMPARE(handed->document.rig.container.number, u"TGHU7654321"_s);
         QCOMPARE(handed->blankKind, CmrBlankKind::iruClassic);
         QCOMPARE(handed->document.legTimes.arrivedUncoupled, m_clock.now());
         QCOMPARE(m_drafts.load(driverPhone)->document.cmrId, draft.cmrId);
@@ -270,10 +270,10 @@ private Q_SLOTS:
     void clearRemovesThePhoneAndItsContainer()
     {
         CmrDocument draft = note();
-        draft.containerNo = u"MSKU1234565"_s;
+        draft.rig.container.number = u"MSKU1234565"_s;
         QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, draft, driverPhone));
         CmrDocument other = note(u"other"_s);
-        other.containerNo = u"TGHU7654321"_s;
+        other.rig.container.number = u"TGHU7654321"_s;
         QVERIFY(m_drafts.save(CmrBlankKind::brenmoor, other, u"31687654321"_s));
 
         QVERIFY(m_drafts.clear(driverPhone));

@@ -26,9 +26,9 @@ CmrDocument filledNote()
     filled.goodsDescription = u"Заморожена риба"_s;
     filled.packageCount = u"20"_s;
     filled.carrierReservations = u"--- Brenmoor 18 ---\nBesteld:\n--- /18 ---"_s;
-    filled.truckPlate = u"72-BJT-4"_s;
-    filled.truckInternal = u"512"_s;
-    filled.containerNo = u"MSKU1234565"_s;
+    filled.rig.truck.plate = u"72-BJT-4"_s;
+    filled.rig.truck.internal = u"512"_s;
+    filled.rig.container.number = u"MSKU1234565"_s;
     filled.carrierName = u"Brenmoor Transport BV"_s;
     return filled;
 }
@@ -66,7 +66,7 @@ private Q_SLOTS:
         QTest::newRow("21: sender and capture date")
             << filledNote() << 21 << u"Sitra Logistics BV\nRotterdam\n2026-05-12"_s;
         CmrDocument board = note();
-        board.truckInternal = u"512"_s;
+        board.rig.truck.internal = u"512"_s;
         board.carrierReservations = u"Aanvang belading: 12/05 10:00"_s;
         QTest::newRow("18: board number without plate, then the loading times")
             << board << 18 << u"Truck:  / 512\nAanvang belading: 12/05 10:00"_s;

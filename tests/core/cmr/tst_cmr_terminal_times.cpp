@@ -235,9 +235,9 @@ private Q_SLOTS:
     void sectionsOfATrip()
     {
         CmrDocument loaded = note();
-        loaded.chassisPlate = u"OA-12-BC"_s;
-        loaded.truckPlate = u"AB-12-CD"_s;
-        loaded.truckInternal = u"512"_s;
+        loaded.rig.chassis.plate = u"OA-12-BC"_s;
+        loaded.rig.truck.plate = u"AB-12-CD"_s;
+        loaded.rig.truck.internal = u"512"_s;
         const CmrDocument applied = CmrVisitSections::applyToDocument(loaded, trip);
         QCOMPARE(applied.senderInstructions,
                  u"Chassis no: OA-12-BC\nAankomst:\nVertrek:\n\n"
@@ -403,7 +403,7 @@ private Q_SLOTS:
     void noVisitsOfTheTripLeaveTheTemplate()
     {
         CmrDocument chassis = note();
-        chassis.chassisPlate = u"OA-12-BC"_s;
+        chassis.rig.chassis.plate = u"OA-12-BC"_s;
         chassis.senderInstructions
             = u"--- Час на терміналі ---\nECT 07:00\n--- /термінал ---\nBel vooraf"_s;
         const Visits yesterday{visit(u"Botlek"_s, at(5, 11, 9, 0), at(5, 11, 10, 0))};

@@ -112,8 +112,8 @@ private Q_SLOTS:
         }));
         pasted->setPlainText(backendPlanningText);
         QVERIFY(answerDialog(u"cmrPasteSheet"_s, u"confirm"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(screen->controller().document().containerNo, u"MSKU1234565"_s,
-                                  20000);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->controller().document().rig.container.number,
+                                  u"MSKU1234565"_s, 20000);
         QTRY_VERIFY(!screen->controller().loading());
         // The note's places join the driver's route one after the other, each once.
         QTRY_COMPARE_WITH_TIMEOUT(

@@ -715,7 +715,7 @@ private Q_SLOTS:
         QVERIFY(screen);
         QTRY_VERIFY(screen->controller().opened());
         const CmrDocument &note = screen->controller().document();
-        QCOMPARE(note.containerNo, u"MSKU1234565"_s);
+        QCOMPARE(note.rig.container.number, u"MSKU1234565"_s);
         QCOMPARE(note.packingMethod, u"45G1"_s);
         QCOMPARE(note.volumeM3, u"76.3"_s);
         QCOMPARE(note.marksAndNumbers,

@@ -171,11 +171,11 @@ private Q_SLOTS:
         note.driverId = driverPhone;
         note.companyId = m_company;
         note.capturedAt = QDateTime(QDate(2026, 1, 5), QTime(7, 1, 2, 345));
-        note.truckPlate = u"AA1234BB"_s;
-        note.truckInternal = u"T-17"_s;
-        note.chassisPlate = u"BX5678CH"_s;
-        note.chassisInternal = u"C-4"_s;
-        note.containerNo = u"TGHU7654321"_s;
+        note.rig.truck.plate = u"AA1234BB"_s;
+        note.rig.truck.internal = u"T-17"_s;
+        note.rig.chassis.plate = u"BX5678CH"_s;
+        note.rig.chassis.internal = u"C-4"_s;
+        note.rig.container.number = u"TGHU7654321"_s;
         note.coordinates = u"51.9, 4.1"_s;
         QVERIFY(QCoro::waitFor(m_sender->submitCmrDocument(note)));
 

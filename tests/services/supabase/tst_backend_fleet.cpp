@@ -68,7 +68,7 @@ class TestBackendFleet : public QObject
         document.driverId = u"31612345678"_s;
         document.companyId = u"brenmoor"_s;
         document.tripId = trip;
-        document.containerNo = u"tghu7654321"_s;
+        document.rig.container.number = u"tghu7654321"_s;
         return CmrCloudRecord::fromDocument(CmrBlankKind::brenmoor, document, {}, status,
                                             testTime.addSecs(-60LL * minutesAgo));
     }

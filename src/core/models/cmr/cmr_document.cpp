@@ -50,12 +50,6 @@ constexpr std::array textFields{
     CmrTextField{u"senderSignature", &D::senderSignature, &C::senderSignature},
     CmrTextField{u"carrierSignature", &D::carrierSignature, &C::carrierSignature},
     CmrTextField{u"goodsReceived", &D::goodsReceived, &C::goodsReceived},
-    CmrTextField{u"truckPlate", &D::truckPlate, &C::truckPlate},
-    CmrTextField{u"truckInternal", &D::truckInternal, &C::truckInternal},
-    CmrTextField{u"chassisPlate", &D::chassisPlate, &C::chassisPlate},
-    CmrTextField{u"chassisInternal", &D::chassisInternal, &C::chassisInternal},
-    CmrTextField{u"containerNo", &D::containerNo, &C::containerNo},
-    CmrTextField{u"sealNo", &D::sealNo, &C::sealNo},
     CmrTextField{u"coordinates", &D::coordinates, nullptr},
     CmrTextField{u"rawOcrText", &D::rawOcrText, &C::rawOcrText},
     CmrTextField{u"cardNumber", &D::cardNumber, nullptr},
@@ -75,6 +69,10 @@ CmrDocument CmrDocument::copyWith(const Changes &changes) const
         if (item.change)
             copy.*item.field = (changes.*item.change).value_or(this->*item.field);
     }
+    copy.rig = {.truck = changes.truck.value_or(rig.truck),
+                .chassis = changes.chassis.value_or(rig.chassis),
+                .container = changes.container.value_or(rig.container),
+                .seal = changes.seal.value_or(rig.seal)};
     copy.nextCarrier = changes.nextCarrier.value_or(nextCarrier);
     copy.legTimes = changes.legTimes.value_or(legTimes);
     return copy;
@@ -82,7 +80,7 @@ CmrDocument CmrDocument::copyWith(const Changes &changes) const
 
 QJsonObject CmrDocument::toJson() const
 {
-    QJsonObject json;
+    QJsonObject json = rig.toJson();
     for (const CmrTextField &item : textFields)
         json.insert(item.key.toString(), this->*item.field);
     json.insert(u"capturedAt"_s, JsonFields::dateTimeText(capturedAt));
@@ -97,6 +95,10 @@ std::optional<CmrDocument> CmrDocument::fromJson(const QJsonObject &json, const 
     CmrDocument document;
     for (const CmrTextField &item : textFields)
         document.*item.field = StoredValues::textOrEmpty(json, item.key).trimmed();
+    // The rig's numbers read as the note's own texts do: any scalar as text, trimmed.
+    const auto rigNumbers = document.rig.numbers();
+    for (std::size_t i = 0; i < RigNumbers::jsonKeys.size(); ++i)
+        *rigNumbers[i] = StoredValues::textOrEmpty(json, RigNumbers::jsonKeys[i]).trimmed();
     if (document.cmrId.isEmpty() || document.driverId.isEmpty() || document.companyId.isEmpty()) {
         if (errorMessage)
             *errorMessage = missingIdentityError.toString();
@@ -112,5 +114,5 @@ std::optional<CmrDocument> CmrDocument::fromJson(const QJsonObject &json, const 
 QString CmrDocument::effectiveLinkedContainer() const
 {
     const QString linked = linkedContainerNo.trimmed();
-    return (linked.isEmpty() ? containerNo.trimmed() : linked).toUpper();
+    return (linked.isEmpty() ? rig.container.number.trimmed() : linked).toUpper();
 }

@@ -3,6 +3,8 @@
 #include "cmr_leg_times.h"
 #include "cmr_next_carrier.h"
 
+#include "core/models/trips/rig_numbers.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QMetaType>
@@ -45,12 +47,7 @@ struct CmrDocument
     QString senderSignature; // 22
     QString carrierSignature; // 23
     QString goodsReceived; // 24
-    QString truckPlate;
-    QString truckInternal;
-    QString chassisPlate;
-    QString chassisInternal;
-    QString containerNo;
-    QString sealNo;
+    RigNumbers rig;
     // Where the note was started: latitude, ", " and longitude.
     QString coordinates;
     // The recognised text of the photos and planning texts the note was filled from.
@@ -60,7 +57,7 @@ struct CmrDocument
     QString carrierAddress; // 16
     QString carrierVat; // 16
     QString driverName; // 16
-    // The container the note is filed under, when it differs from containerNo.
+    // The container the note is filed under, when it differs from the rig's.
     QString linkedContainerNo;
     CmrNextCarrier nextCarrier; // 17
     CmrLegTimes legTimes;
@@ -95,12 +92,10 @@ struct CmrDocument
         std::optional<QString> senderSignature{};
         std::optional<QString> carrierSignature{};
         std::optional<QString> goodsReceived{};
-        std::optional<QString> truckPlate{};
-        std::optional<QString> truckInternal{};
-        std::optional<QString> chassisPlate{};
-        std::optional<QString> chassisInternal{};
-        std::optional<QString> containerNo{};
-        std::optional<QString> sealNo{};
+        std::optional<RigUnit> truck{};
+        std::optional<RigUnit> chassis{};
+        std::optional<RigCargoNumber> container{};
+        std::optional<RigCargoNumber> seal{};
         std::optional<QString> rawOcrText{};
         std::optional<QString> linkedContainerNo{};
         std::optional<CmrNextCarrier> nextCarrier{};

@@ -3,19 +3,20 @@
 #include "core/models/common/input_normalizer.h"
 #include "core/models/common/json_fields.h"
 
-#include <array>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr std::array<QStringView, 6> jsonKeys{u"truckPlate",      u"truckInternal", u"chassisPlate",
-                                              u"chassisInternal", u"containerNo",   u"sealNo"};
-
-// The six numbers in the order of the keys above; const for a const rig.
+// The six numbers in the order of RigNumbers::jsonKeys; const for a const rig.
 template<typename Rig> auto numbersOf(Rig &rig)
 {
     return std::array{&rig.truck.plate,      &rig.truck.internal,   &rig.chassis.plate,
                       &rig.chassis.internal, &rig.container.number, &rig.seal.number};
 }
+
+constexpr QChar numberSeparator = u',';
 
 } // namespace
 
@@ -57,20 +58,46 @@ RigNumbers RigNumbers::completedFrom(const RigNumbers &other) const
     return completed;
 }
 
+QString RigCargoNumber::primaryValue() const
+{
+    return InputNormalizer::upperTrimmed(number.section(numberSeparator, 0, 0));
+}
+
+QString RigCargoNumber::allValues() const
+{
+    QStringList values;
+    for (const QString &value : number.split(numberSeparator)) {
+        const QString cleaned = InputNormalizer::upperTrimmed(value);
+        if (!cleaned.isEmpty())
+            values << cleaned;
+    }
+    return values.join(u", "_s);
+}
+
+std::array<QString *, 6> RigNumbers::numbers()
+{
+    return numbersOf(*this);
+}
+
+std::array<const QString *, 6> RigNumbers::numbers() const
+{
+    return numbersOf(*this);
+}
+
 QJsonObject RigNumbers::toJson() const
 {
     QJsonObject json;
-    const auto numbers = numbersOf(*this);
+    const auto values = numbers();
     for (std::size_t i = 0; i < jsonKeys.size(); ++i)
-        json.insert(jsonKeys[i], *numbers[i]);
+        json.insert(jsonKeys[i], *values[i]);
     return json;
 }
 
 RigNumbers RigNumbers::fromJson(const QJsonObject &json)
 {
     RigNumbers rig;
-    const auto numbers = numbersOf(rig);
+    const auto values = rig.numbers();
     for (std::size_t i = 0; i < jsonKeys.size(); ++i)
-        *numbers[i] = JsonFields::text(json, jsonKeys[i]);
+        *values[i] = JsonFields::text(json, jsonKeys[i]);
     return rig;
 }

@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <array>
+
 // A truck or a chassis of the rig: its licence plate and its board number (the fleet number on a
 // sticker on its body).
 struct RigUnit
@@ -30,6 +32,13 @@ struct RigCargoNumber
     void clearPrimary() { number.clear(); }
     // A recognised number: taken as setPrimaryValue does, unless it is blank.
     void applyValue(const QString &value);
+    [[nodiscard]] bool isEmpty() const { return number.isEmpty(); }
+
+    // The first of the numbers, upper case and trimmed; empty when the first is blank, whatever
+    // follows it.
+    [[nodiscard]] QString primaryValue() const;
+    // Every number that is not blank, upper case and trimmed, joined by ", ".
+    [[nodiscard]] QString allValues() const;
 
     friend bool operator==(const RigCargoNumber &, const RigCargoNumber &) = default;
 };
@@ -47,6 +56,14 @@ struct RigNumbers
 
     // These numbers, each blank one (empty after trimming) taken from the other rig.
     [[nodiscard]] RigNumbers completedFrom(const RigNumbers &other) const;
+
+    // The keys of the stored forms, in the order numbers() gives the values.
+    static constexpr std::array<QStringView, 6> jsonKeys{u"truckPlate",   u"truckInternal",
+                                                         u"chassisPlate", u"chassisInternal",
+                                                         u"containerNo",  u"sealNo"};
+    // The six numbers in the order of jsonKeys, for a form that reads or writes them one by one.
+    [[nodiscard]] std::array<QString *, 6> numbers();
+    [[nodiscard]] std::array<const QString *, 6> numbers() const;
 
     // The camelCase keys of the local and the queued forms: truckPlate, truckInternal,
     // chassisPlate, chassisInternal, containerNo, sealNo.

@@ -50,11 +50,11 @@ CmrDocument filledNote()
     note.packageCount = u"22"_s;
     note.senderInstructions = u"Bel 30 min vooraf"_s;
     note.goodsReceived = u"J. de Vries"_s;
-    note.truckPlate = u"12-ABC-3"_s;
-    note.truckInternal = u"T14"_s;
-    note.chassisPlate = u"OH-71-XZ"_s;
-    note.containerNo = u"MSKU1234565"_s;
-    note.sealNo = u"ML-889911"_s;
+    note.rig.truck.plate = u"12-ABC-3"_s;
+    note.rig.truck.internal = u"T14"_s;
+    note.rig.chassis.plate = u"OH-71-XZ"_s;
+    note.rig.container.number = u"MSKU1234565"_s;
+    note.rig.seal.number = u"ML-889911"_s;
     note.coordinates = u"51.95, 4.05"_s;
     note.rawOcrText = u"MSKU 123456 5"_s;
     note.cardNumber = u"C-0042"_s;
@@ -126,7 +126,7 @@ private Q_SLOTS:
         QCOMPARE(note->driverId, u"31612345678"_s);
         QCOMPARE(note->grossWeightKg, u"18400.5"_s);
         QCOMPARE(note->packageCount, u"22"_s);
-        QCOMPARE(note->sealNo, u"ML-1"_s);
+        QCOMPARE(note->rig.seal.number, u"ML-1"_s);
         QCOMPARE(note->nextCarrier, CmrNextCarrier());
         QVERIFY(note->legTimes.isEmpty());
     }
@@ -168,7 +168,7 @@ private Q_SLOTS:
         QFETCH(QString, effective);
         CmrDocument note;
         note.linkedContainerNo = linked;
-        note.containerNo = container;
+        note.rig.container.number = container;
         QCOMPARE(note.effectiveLinkedContainer(), effective);
     }
 
@@ -178,14 +178,14 @@ private Q_SLOTS:
         const CmrDocument copy = note.copyWith({.tripId = u"trip-99"_s,
                                                 .consignee = u"Nordhaul"_s,
                                                 .goodsReceived = QString(),
-                                                .sealNo = u"ML-2"_s,
+                                                .seal = RigCargoNumber{u"ML-2"_s},
                                                 .linkedContainerNo = u"ABCU0000001"_s,
                                                 .legTimes = CmrLegTimes()});
         CmrDocument expected = note;
         expected.tripId = u"trip-99"_s;
         expected.consignee = u"Nordhaul"_s;
         expected.goodsReceived.clear();
-        expected.sealNo = u"ML-2"_s;
+        expected.rig.seal.number = u"ML-2"_s;
         expected.linkedContainerNo = u"ABCU0000001"_s;
         expected.legTimes = CmrLegTimes();
         QCOMPARE(copy, expected);
@@ -518,7 +518,7 @@ private Q_SLOTS:
         QVERIFY(record);
         QCOMPARE(record->document.cmrId, u"cmr-9"_s);
         QCOMPARE(record->document.driverId, u"unknown"_s);
-        QCOMPARE(record->document.containerNo, u"msku1234565"_s);
+        QCOMPARE(record->document.rig.container.number, u"msku1234565"_s);
         QCOMPARE(record->driverPhone, u"unknown"_s);
         QCOMPARE(record->containerNumber, u"MSKU1234565"_s);
         QCOMPARE(record->tripId, u"trip-3"_s);

@@ -97,6 +97,29 @@ private Q_SLOTS:
         QCOMPARE(RigNumbers{}.completedFrom(fullRig()), fullRig());
         QCOMPARE(fullRig().completedFrom(RigNumbers{}), fullRig());
     }
+
+    // The joined numbers read as the first one or as all of them, cleaned.
+    void joinedNumbersReadCleaned_data()
+    {
+        QTest::addColumn<QString>("joined");
+        QTest::addColumn<QString>("primary");
+        QTest::addColumn<QString>("all");
+        QTest::newRow("one number") << u"MSCU1234565"_s << u"MSCU1234565"_s << u"MSCU1234565"_s;
+        QTest::newRow("lower case with blanks")
+            << u"  mscu1234565 ,, tghu7654321  "_s << u"MSCU1234565"_s
+            << u"MSCU1234565, TGHU7654321"_s;
+        QTest::newRow("empty first, later ones")
+            << u" , tghu7654321, seal 2"_s << QString() << u"TGHU7654321, SEAL 2"_s;
+        QTest::newRow("blanks only") << u" ,  , "_s << QString() << QString();
+        QTest::newRow("nothing") << QString() << QString() << QString();
+    }
+    void joinedNumbersReadCleaned()
+    {
+        QFETCH(QString, joined);
+        const RigCargoNumber container{joined};
+        QTEST(container.primaryValue(), "primary");
+        QTEST(container.allValues(), "all");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRigNumbers)
