@@ -101,8 +101,6 @@ public:
     [[nodiscard]] const ShiftScene &scene() const { return m_scene; }
     // The place the truck is in, the destination and the storing of the screen's state.
     [[nodiscard]] DriverSceneState &sceneState() const { return *m_sceneState; }
-    // The busy flag of driver actions.
-    [[nodiscard]] DriverBusyState &busyState() const { return *m_busy; }
     // The entries of the offline post queue.
     [[nodiscard]] PendingPosts &pendingPosts() const { return *m_pendingPosts; }
 
@@ -117,16 +115,12 @@ public:
     [[nodiscard]] AutoCrossingHandler &autoCrossings() const { return *m_autoCrossings; }
     // What follows a crossing: the on-road log, the CMR visit times, the place questions.
     [[nodiscard]] CrossingFollowUps &followUps() const { return *m_followUps; }
-    // The driver's changes of the shared gate pins.
-    [[nodiscard]] GatePinModeration &pinModeration() const { return *m_pinModeration; }
     // The corrections of wrong crossings.
     [[nodiscard]] CrossingCorrections &corrections() const { return *m_corrections; }
     // Marks the stage of the terminal visit the truck is in.
     [[nodiscard]] TerminalStageMarker &terminalStage() const { return *m_terminalStage; }
     // Shares the alias names the driver merges with the other devices.
     [[nodiscard]] LocationAliasCloudSync &aliasSync() const { return *m_aliasSync; }
-    // The driver's place visits for the CMR notes.
-    [[nodiscard]] CmrTerminalTimesStore &cmrTerminalTimes() const { return m_services.cmrTimes; }
 
     // The shift's start and resume, its breaks and its close.
     [[nodiscard]] ShiftFlow &shiftFlow() const { return *m_shift; }
