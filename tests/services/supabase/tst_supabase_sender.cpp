@@ -315,6 +315,51 @@ private Q_SLOTS:
                      JsonFields::localIsoMicrosText(ended));
     }
 
+    // The places a driver visited are those of the journal's entries: the program's texts in
+    // any case and with either apostrophe, older codes and bare words; an exit word wins over an
+    // entry word, and a word inside a longer one counts for neither.
+    void visitedPlacesAreTheEntriesOfTheJournal_data()
+    {
+        QTest::addColumn<QString>("eventType");
+        QTest::addColumn<bool>("visited");
+        QTest::newRow("GATE_IN") << u"GATE_IN"_s << true;
+        QTest::newRow("GATE_OUT") << u"GATE_OUT"_s << false;
+        QTest::newRow("arrived") << u"📥 ПРИБУВ"_s << true;
+        QTest::newRow("departed") << u"📤 ВІДБУВ"_s << false;
+        QTest::newRow("automatic entry") << u"📥 АВТО В'ЇЗД"_s << true;
+        QTest::newRow("automatic exit") << u"📤 АВТО ВИЇЗД"_s << false;
+        QTest::newRow("manual entry, modifier apostrophe") << u"📥 РУЧНИЙ ВʼЇЗД"_s << true;
+        QTest::newRow("entry in lower case") << u"ручний в'їзд"_s << true;
+        QTest::newRow("entry without an apostrophe") << u"ВЇЗД"_s << false;
+        QTest::newRow("entry correction") << u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s << true;
+        QTest::newRow("exit correction") << u"🛠 КОРЕКЦІЯ ВИЇЗДУ"_s << false;
+        QTest::newRow("cancelled entry") << u"🛠 СКАСОВАНО В'ЇЗД"_s << true;
+        QTest::newRow("AUTO_GATE") << u"AUTO_GATE"_s << true;
+        QTest::newRow("MANUAL_IN") << u"MANUAL_IN"_s << true;
+        QTest::newRow("bare IN") << u"IN"_s << true;
+        QTest::newRow("bare in") << u"in"_s << true;
+        QTest::newRow("bare OUT") << u"OUT"_s << false;
+        QTest::newRow("IN as a word") << u"GATE IN 3"_s << true;
+        QTest::newRow("OUT as a word") << u"AUTO_GATE OUT"_s << false;
+        QTest::newRow("exit word first") << u"ПРИБУВ / ВИЇЗД"_s << false;
+        QTest::newRow("IN inside a word") << u"LOGIN"_s << false;
+        QTest::newRow("queue") << u"📍 СТАВ У ЧЕРГУ"_s << false;
+        QTest::newRow("shift start") << u"🚀 СТАРТ ЗМІНИ"_s << false;
+        QTest::newRow("translated arrival") << u"📥 ARRIVED"_s << false;
+    }
+    void visitedPlacesAreTheEntriesOfTheJournal()
+    {
+        QFETCH(QString, eventType);
+        QFETCH(bool, visited);
+        const QJsonArray rows{
+            QJsonObject{{u"terminal_name"_s, u"ECT Delta"_s}, {u"event_type"_s, eventType}}};
+        m_server->enqueue(ScriptedReply::json(200, QJsonDocument(rows).toJson()));
+        const ReadResult<QStringList> names = QCoro::waitFor(
+            m_sender->fetchDriverVisitedTerminalNames(u"brenmoor"_s, u"316"_s, 10));
+        QVERIFY(names.ok());
+        QCOMPARE(*names, visited ? QStringList{u"ECT Delta"_s} : QStringList());
+    }
+
     void filterValuesCannotChangeTheFilter_data()
     {
         QTest::addColumn<QString>("query");
