@@ -1,7 +1,7 @@
 #include "fleet_day_summary.h"
 
 #include "core/l10n/s.h"
-#include "core/reports/day_event_text.h"
+#include "core/models/trips/day_event_text.h"
 #include "core/reports/fleet_day_timers.h"
 
 using namespace Qt::StringLiterals;

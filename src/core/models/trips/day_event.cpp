@@ -1,8 +1,8 @@
 #include "day_event.h"
 
 #include "core/models/common/enum_names.h"
+#include "core/models/common/json_fields.h"
 #include "day_event_text.h"
-#include "day_log_row.h"
 
 DayEvent DayEvent::ofKind(DayEventKind kind)
 {
@@ -71,12 +71,12 @@ DayEvent DayEvent::ofText(QStringView eventText)
 
 std::optional<DayEventKind> DayEvent::kindOf(const QJsonObject &row)
 {
-    return enumFromName<DayEventKind>(DayLogRow::firstText(row, {u"event_kind"}));
+    return enumFromName<DayEventKind>(JsonFields::firstText(row, {u"event_kind"}));
 }
 
 QString DayEvent::textOf(const QJsonObject &row)
 {
-    return DayLogRow::firstText(row, {u"Подія (Статус)", u"event_type"});
+    return JsonFields::firstText(row, {u"Подія (Статус)", u"event_type"});
 }
 
 DayEvent::GateMove DayEvent::gateMove() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/models/trips/day_event_kind.h"
+#include "day_event_kind.h"
 
 #include <QFlags>
 #include <QHash>
