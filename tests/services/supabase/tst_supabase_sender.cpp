@@ -316,8 +316,9 @@ private Q_SLOTS:
     }
 
     // The places a driver visited are those of the journal's entries: the program's texts in
-    // any case and with either apostrophe, older codes and bare words; an exit word wins over an
-    // entry word, and a word inside a longer one counts for neither.
+    // any case and with either apostrophe and in the languages it writes them, older codes and
+    // bare words; an exit word wins over an entry word, and a word inside a longer one counts
+    // for neither.
     void visitedPlacesAreTheEntriesOfTheJournal_data()
     {
         QTest::addColumn<QString>("eventType");
@@ -345,7 +346,8 @@ private Q_SLOTS:
         QTest::newRow("IN inside a word") << u"LOGIN"_s << false;
         QTest::newRow("queue") << u"📍 СТАВ У ЧЕРГУ"_s << false;
         QTest::newRow("shift start") << u"🚀 СТАРТ ЗМІНИ"_s << false;
-        QTest::newRow("translated arrival") << u"📥 ARRIVED"_s << false;
+        QTest::newRow("translated arrival") << u"📥 ARRIVED"_s << true;
+        QTest::newRow("translated queue") << u"📍 IN DE WACHTRIJ"_s << false;
     }
     void visitedPlacesAreTheEntriesOfTheJournal()
     {
@@ -358,6 +360,61 @@ private Q_SLOTS:
             m_sender->fetchDriverVisitedTerminalNames(u"brenmoor"_s, u"316"_s, 10));
         QVERIFY(names.ok());
         QCOMPARE(*names, visited ? QStringList{u"ECT Delta"_s} : QStringList());
+    }
+
+    // A row with its kind is read by the kind, whatever its text says; a kind this program does
+    // not know leaves the row to its text.
+    void visitedPlacesAreReadByTheKindOfTheirRows_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("eventType");
+        QTest::addColumn<bool>("visited");
+        QTest::newRow("relabelled arrival") << u"gateEntry"_s << u"📥 BINNEN"_s << true;
+        QTest::newRow("relabelled manual entry")
+            << u"manualGateEntry"_s << u"📥 HANDMATIG"_s << true;
+        QTest::newRow("exit with an entry word") << u"autoGateExit"_s << u"IN"_s << false;
+        QTest::newRow("entry correction") << u"entryCorrection"_s << u"ENTRY CORRECTION"_s << true;
+        QTest::newRow("cancelled entry") << u"cancelledEntry"_s << u"CANCELLED ENTRY"_s << true;
+        QTest::newRow("queue") << u"queueArrival"_s << u"IN"_s << false;
+        QTest::newRow("unknown kind") << u"laterKind"_s << u"GATE_IN"_s << true;
+    }
+    void visitedPlacesAreReadByTheKindOfTheirRows()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, eventType);
+        QFETCH(bool, visited);
+        const QJsonArray rows{QJsonObject{{u"terminal_name"_s, u"ECT Delta"_s},
+                                          {u"event_type"_s, eventType},
+                                          {u"event_kind"_s, kind}}};
+        m_server->enqueue(ScriptedReply::json(200, QJsonDocument(rows).toJson()));
+        const ReadResult<QStringList> names = QCoro::waitFor(
+            m_sender->fetchDriverVisitedTerminalNames(u"brenmoor"_s, u"316"_s, 10));
+        QVERIFY(names.ok());
+        QCOMPARE(*names, visited ? QStringList{u"ECT Delta"_s} : QStringList());
+        QCOMPARE(m_server->requests().first().query().queryItemValue(u"select"_s),
+                 u"terminal_name,event_type,event_time,event_kind"_s);
+    }
+
+    // A schema without the kind column is read again without it, its rows by their text.
+    void visitedPlacesOfASchemaWithoutKindsAreReadByText()
+    {
+        const QJsonObject missing{{u"code"_s, u"42703"_s},
+                                  {u"message"_s, u"column logs.event_kind does not exist"_s}};
+        m_server->enqueue(ScriptedReply::json(400, QJsonDocument(missing).toJson()));
+        m_server->enqueue(
+            ScriptedReply::json(200,
+                                R"([{"terminal_name":"ECT Delta","event_type":"GATE_IN"},)"
+                                R"({"terminal_name":"Euromax","event_type":"GATE_OUT"}])"));
+        const ReadResult<QStringList> names = QCoro::waitFor(
+            m_sender->fetchDriverVisitedTerminalNames(u"brenmoor"_s, u"316"_s, 10));
+        QVERIFY(names.ok());
+        QCOMPARE(*names, QStringList{u"ECT Delta"_s});
+        const QList<RecordedRequest> &requests = m_server->requests();
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests[1].query().queryItemValue(u"select"_s),
+                 u"terminal_name,event_type,event_time"_s);
+        QCOMPARE(requests[1].query().queryItemValue(u"driver_phone"_s),
+                 requests[0].query().queryItemValue(u"driver_phone"_s));
     }
 
     void filterValuesCannotChangeTheFilter_data()

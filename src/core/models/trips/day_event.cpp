@@ -19,7 +19,7 @@ DayEvent DayEvent::ofKind(DayEventKind kind)
     case DayEventKind::autoGateEntry:
     case DayEventKind::manualGateEntry:
     case DayEventKind::gateEntry:
-        return DayEvent({R::gateEntry, R::gateRow});
+        return DayEvent({R::gateEntry, R::gateRow, R::placeEntry});
     // An exit is also read as an entry, as its texts are: gateMove() asks for the exit first.
     case DayEventKind::autoGateExit:
     case DayEventKind::manualGateExit:
@@ -28,9 +28,9 @@ DayEvent DayEvent::ofKind(DayEventKind kind)
     case DayEventKind::exitCorrection:
         return DayEvent({R::gateExit, R::gateRow});
     case DayEventKind::entryCorrection:
-        return DayEvent({R::exitUndone, R::gateRow});
+        return DayEvent({R::exitUndone, R::gateRow, R::placeEntry});
     case DayEventKind::cancelledEntry:
-        return DayEvent({R::cancelledEntry, R::gateRow});
+        return DayEvent({R::cancelledEntry, R::gateRow, R::placeEntry});
     case DayEventKind::queueArrival:
         return DayEvent({R::queueArrival, R::gateEntry});
     case DayEventKind::containerTake:

@@ -93,6 +93,10 @@ public:
     [[nodiscard]] bool isGateRow() const { return is(Reading::gateRow); }
     // The report row of a closed shift.
     [[nodiscard]] bool isShiftReport() const { return is(Reading::shiftReport); }
+    // The row of an entry into the place it names, as the list of the places a driver visited
+    // reads the journal: an entry, also a corrected or a cancelled one; an exit or a queue is
+    // none.
+    [[nodiscard]] bool isPlaceEntry() const { return is(Reading::placeEntry); }
 
     // Whether the two say the same: every test above answers alike.
     [[nodiscard]] bool readsAs(const DayEvent &other) const
@@ -127,6 +131,7 @@ protected:
         shiftReport = 1 << 22,
         bareEntry = 1 << 23, // older rows' bare words, read by gateMoveOrBareWord
         bareExit = 1 << 24,
+        placeEntry = 1 << 25,
     };
     Q_DECLARE_FLAGS(Readings, Reading)
 

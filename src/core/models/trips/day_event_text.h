@@ -60,6 +60,7 @@ private:
     [[nodiscard]] bool readsGateRow() const;
     [[nodiscard]] bool readsBareEntry() const;
     [[nodiscard]] bool readsBareExit() const;
+    [[nodiscard]] bool readsPlaceEntry() const;
 
     QString m_upper;
 };
