@@ -48,7 +48,10 @@ DayEvent DayEvent::ofKind(DayEventKind kind)
     case DayEventKind::roadLegEnd:
         return DayEvent(R::roadLegEnd);
     case DayEventKind::shiftReport:
-        return DayEvent(R::shiftReport);
+        return DayEvent({R::shiftReport, R::documentRow});
+    case DayEventKind::tripReport:
+    case DayEventKind::cmrDocument:
+        return DayEvent(R::documentRow);
     case DayEventKind::containerTakeUndone:
     case DayEventKind::containerDamage:
     case DayEventKind::truckSwap:
@@ -57,8 +60,6 @@ DayEvent DayEvent::ofKind(DayEventKind kind)
     case DayEventKind::roadLegStart:
     case DayEventKind::terminalStage:
     case DayEventKind::adminPresence:
-    case DayEventKind::tripReport:
-    case DayEventKind::cmrDocument:
         break;
     }
     return {};

@@ -59,6 +59,13 @@ bool DayEventText::saysOnRoad(QStringView address)
     return lower.contains(u"дорог") || lower.contains(u"on_road");
 }
 
+bool DayEventText::isPlacelessCaption(QStringView place)
+{
+    const QStringView trimmed = place.trimmed();
+    return trimmed.contains(u"Звіт зміни") || trimmed.startsWith(u"CMR ")
+        || trimmed == u"Далекі підступи (Черга)";
+}
+
 bool DayEventText::containsAny(std::initializer_list<QStringView> words) const
 {
     return std::any_of(words.begin(), words.end(),
