@@ -2,6 +2,7 @@
 #include "core/models/trips/shift_report.h"
 #include "core/models/trips/trip_report.h"
 #include "log_capture.h"
+#include "read_value.h"
 #include "scripted_http_server.h"
 #include "services/queued/queued_data_sender.h"
 #include "services/rest/postgrest_filter.h"
@@ -42,6 +43,13 @@ class TestSupabaseSender : public QObject
             = TestRoot{.backend = root, .anonKey = u"anon-key"_s, .requestTimeout = requestTimeout}
                   .build();
         m_sender = static_cast<SupabaseSender *>(&m_root->dataSender().delegate());
+    }
+
+    // The places listed as visited when the driver's journal answers with the one row.
+    [[nodiscard]] QStringList visitedNamesOf(const QJsonObject &row)
+    {
+        m_server->enqueue(ScriptedReply::json(200, QJsonDocument(QJsonArray{row}).toJson()));
+        return readValue(m_sender->fetchDriverVisitedTerminalNames(u"brenmoor"_s, u"316"_s, 10));
     }
 
 private Q_SLOTS:
@@ -353,13 +361,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, eventType);
         QFETCH(bool, visited);
-        const QJsonArray rows{
-            QJsonObject{{u"terminal_name"_s, u"ECT Delta"_s}, {u"event_type"_s, eventType}}};
-        m_server->enqueue(ScriptedReply::json(200, QJsonDocument(rows).toJson()));
-        const ReadResult<QStringList> names = QCoro::waitFor(
-            m_sender->fetchDriverVisitedTerminalNames(u"brenmoor"_s, u"316"_s, 10));
-        QVERIFY(names.ok());
-        QCOMPARE(*names, visited ? QStringList{u"ECT Delta"_s} : QStringList());
+        const QJsonObject row{{u"terminal_name"_s, u"ECT Delta"_s}, {u"event_type"_s, eventType}};
+        QCOMPARE(visitedNamesOf(row), visited ? QStringList{u"ECT Delta"_s} : QStringList());
     }
 
     // A row with its kind is read by the kind, whatever its text says; a kind this program does
@@ -383,14 +386,10 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QString, eventType);
         QFETCH(bool, visited);
-        const QJsonArray rows{QJsonObject{{u"terminal_name"_s, u"ECT Delta"_s},
-                                          {u"event_type"_s, eventType},
-                                          {u"event_kind"_s, kind}}};
-        m_server->enqueue(ScriptedReply::json(200, QJsonDocument(rows).toJson()));
-        const ReadResult<QStringList> names = QCoro::waitFor(
-            m_sender->fetchDriverVisitedTerminalNames(u"brenmoor"_s, u"316"_s, 10));
-        QVERIFY(names.ok());
-        QCOMPARE(*names, visited ? QStringList{u"ECT Delta"_s} : QStringList());
+        const QJsonObject row{{u"terminal_name"_s, u"ECT Delta"_s},
+                              {u"event_type"_s, eventType},
+                              {u"event_kind"_s, kind}};
+        QCOMPARE(visitedNamesOf(row), visited ? QStringList{u"ECT Delta"_s} : QStringList());
         QCOMPARE(m_server->requests().first().query().queryItemValue(u"select"_s),
                  u"terminal_name,event_type,event_time,event_kind"_s);
     }
@@ -405,10 +404,8 @@ private Q_SLOTS:
             ScriptedReply::json(200,
                                 R"([{"terminal_name":"ECT Delta","event_type":"GATE_IN"},)"
                                 R"({"terminal_name":"Euromax","event_type":"GATE_OUT"}])"));
-        const ReadResult<QStringList> names = QCoro::waitFor(
-            m_sender->fetchDriverVisitedTerminalNames(u"brenmoor"_s, u"316"_s, 10));
-        QVERIFY(names.ok());
-        QCOMPARE(*names, QStringList{u"ECT Delta"_s});
+        QCOMPARE(readValue(m_sender->fetchDriverVisitedTerminalNames(u"brenmoor"_s, u"316"_s, 10)),
+                 QStringList{u"ECT Delta"_s});
         const QList<RecordedRequest> &requests = m_server->requests();
         QCOMPARE(requests.size(), 2);
         QCOMPARE(requests[1].query().queryItemValue(u"select"_s),
