@@ -97,9 +97,8 @@ public:
     // reads the journal: an entry, also a corrected or a cancelled one; an exit or a queue is
     // none.
     [[nodiscard]] bool isPlaceEntry() const { return is(Reading::placeEntry); }
-    // The row of a report or a CMR note, whose place column holds its caption, not a place.
-    // Known by the kind; the caption of a row without one is read by
-    // DayEventText::isPlacelessCaption.
+    // The row of a report or a CMR note, whose place column holds its caption, not a place. The
+    // caption of a row without a kind is read by DayEventText::isPlacelessCaption.
     [[nodiscard]] bool isDocumentRow() const { return is(Reading::documentRow); }
 
     // Whether the two say the same: every test above answers alike.
@@ -136,7 +135,7 @@ protected:
         bareEntry = 1 << 23, // older rows' bare words, read by gateMoveOrBareWord
         bareExit = 1 << 24,
         placeEntry = 1 << 25,
-        documentRow = 1 << 26, // read from the kind only
+        documentRow = 1 << 26,
     };
     Q_DECLARE_FLAGS(Readings, Reading)
 

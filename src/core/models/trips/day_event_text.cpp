@@ -39,6 +39,8 @@ DayEventText::DayEventText(QStringView eventText)
     set(Reading::bareEntry, readsBareEntry());
     set(Reading::bareExit, readsBareExit());
     set(Reading::placeEntry, readsPlaceEntry());
+    set(Reading::documentRow,
+        containsAny({u"TRIP_REPORT", u"SHIFT_REPORT", u"CMR_DOCUMENT", u"CMR_REPORT"}));
 }
 
 bool DayEventText::isShiftRowCaption(QStringView text)
