@@ -26,7 +26,8 @@ GateRoleQuestion GateRoleQuestion::about(const QString &placeName, GateDirection
     };
     return {
         .title = S::u(u"В'їзд чи виїзд?"_s),
-        .body = S::u(u"Точка «"_s + placeName + u"»: яка дія? (в'їзд і виїзд на одній брамці)"_s),
+        .body = S::fmt(u"gate_role_question_body"_s, {{u"name"_s, placeName}},
+                       u"Точка «{name}»: яка дія? (в'їзд і виїзд на одній брамці)"_s),
         .choices = {{marked(S::u(u"📥 В'їзд"_s), GateDirection::in), GateDirection::in},
                     {marked(S::u(u"📤 Виїзд"_s), GateDirection::out), GateDirection::out},
                     {S::u(u"Скасувати"_s), std::nullopt}},

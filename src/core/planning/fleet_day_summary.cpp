@@ -1,7 +1,7 @@
 #include "fleet_day_summary.h"
 
 #include "core/l10n/s.h"
-#include "core/reports/day_event_text.h"
+#include "core/models/trips/day_event_text.h"
 #include "core/reports/fleet_day_timers.h"
 
 using namespace Qt::StringLiterals;
@@ -51,8 +51,11 @@ FleetDaySummary FleetDaySummary::of(const QList<LiveDriverStatus> &rows)
 QString FleetDaySummary::footnote(const FleetDayTimerTotals &totals)
 {
     const QString open = totals.openDwellCount >= 1
-        ? u", зараз на терміналі %1"_s.arg(totals.openDwellCount)
+        ? S::fmt(u"fleet_day_footnote_open"_s, {{u"count"_s, totals.openDwellCount}},
+                 u", зараз на терміналі {count}"_s)
         : QString();
-    return S::u(u"Час за сьогодні з логів R81 (дорога %1, термінал %2%3)"_s.arg(
-        QString::number(totals.roadSamples), QString::number(totals.dwellSamples), open));
+    return S::fmt(
+        u"fleet_day_footnote"_s,
+        {{u"road"_s, totals.roadSamples}, {u"terminal"_s, totals.dwellSamples}, {u"open"_s, open}},
+        u"Час за сьогодні з логів R81 (дорога {road}, термінал {terminal}{open})"_s);
 }

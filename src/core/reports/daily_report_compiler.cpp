@@ -1,6 +1,6 @@
 #include "daily_report_compiler.h"
 
-#include "day_event.h"
+#include "core/models/trips/day_event.h"
 #include "day_log_row.h"
 #include "day_place_keys.h"
 #include "day_trip_counters.h"

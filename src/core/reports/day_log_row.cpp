@@ -1,7 +1,7 @@
 #include "day_log_row.h"
 
 #include "core/models/common/json_fields.h"
-#include "day_event.h"
+#include "core/models/trips/day_event.h"
 
 #include <QJsonValue>
 
@@ -10,16 +10,6 @@
 using namespace Qt::StringLiterals;
 
 namespace DayLogRow {
-
-QString firstText(const QJsonObject &row, std::initializer_list<QStringView> keys)
-{
-    for (const QStringView key : keys) {
-        const QJsonValue value = row.value(key);
-        if (!value.isNull() && !value.isUndefined())
-            return JsonFields::text(value);
-    }
-    return {};
-}
 
 QDateTime isoDateTime(QString text)
 {

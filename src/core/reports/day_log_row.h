@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/models/common/json_fields.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
@@ -8,7 +10,6 @@
 #include <QStringView>
 #include <QTimeZone>
 
-#include <initializer_list>
 #include <optional>
 
 // How the day analytics read one row of the event journal: a backend `logs` row with the report
@@ -16,8 +17,8 @@
 // a missing or null value reads as "".
 namespace DayLogRow {
 
-// The text of the first key whose value is not null, else "".
-[[nodiscard]] QString firstText(const QJsonObject &row, std::initializer_list<QStringView> keys);
+// The text of the first column whose value is not null, else "".
+using JsonFields::firstText;
 
 // A time text as the reports read it: its first blank read as "T", then ISO 8601 (a time
 // without a zone is local time, one with a zone keeps its offset); invalid when unreadable.

@@ -1,7 +1,7 @@
 #include "day_trip_counters.h"
 
 #include "core/models/common/input_normalizer.h"
-#include "day_event.h"
+#include "core/models/trips/day_event.h"
 #include "day_log_row.h"
 #include "day_place_keys.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/l10n/s.h"
 #include "core/models/common/input_normalizer.h"
+#include "core/models/trips/day_event_text.h"
 #include "core/places/gate_loader.h"
-#include "day_event_text.h"
 #include "day_log_row.h"
 #include "day_place_keys.h"
 

@@ -1,8 +1,8 @@
 #include "owner_daily_hops.h"
 
+#include "core/models/trips/day_event.h"
 #include "core/places/gate_loader.h"
 #include "core/places/location_name_filter.h"
-#include "day_event.h"
 #include "day_log_row.h"
 #include "day_place_keys.h"
 

@@ -1,8 +1,8 @@
 #include "owner_daily_report.h"
 
+#include "core/models/trips/day_event_text.h"
 #include "csv_text.h"
 #include "daily_report_compiler.h"
-#include "day_event_text.h"
 #include "day_log_row.h"
 #include "day_trip_counters.h"
 #include "report_pdf_document.h"

@@ -186,7 +186,8 @@ void DevScenarioSimScreen::refresh()
     m_counter->setText(u"✓%1  ✗%2"_s.arg(passed).arg(m_results.size() - passed));
 
     m_runVisible->setText(
-        S::u(u"Запустити "_s + QString::number(m_visible.size()) + u" сценаріїв"_s));
+        S::plural(u"dev_run_scenarios_count"_s, m_visible.size(),
+                  S::UkrainianForms::invariable(u"Запустити {count} сценаріїв"_s)));
     m_runVisible->setEnabled(!m_running);
     m_runVisible->setIcon(m_running ? QIcon() : style()->standardIcon(QStyle::SP_MediaPlay));
     m_runBusy->setVisible(m_running);

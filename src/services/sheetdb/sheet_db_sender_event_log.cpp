@@ -1,6 +1,7 @@
 // The event log ("logs" sheet) and the drivers' live statuses ("live_status" sheet).
 #include "core/models/common/input_normalizer.h"
 #include "core/models/common/json_fields.h"
+#include "core/models/trips/day_event_text.h"
 #include "core/places/scored_names.h"
 #include "sheet_db_logging.h"
 #include "sheet_db_sender.h"
@@ -103,14 +104,19 @@ QString plateAndInternal(const RigUnit &unit)
     return unit.plate + u" / "_s + unit.internal;
 }
 
-// Report and queue rows of the event log name no place.
+// A pin saved under a caption of the event log names no place either.
 void addPlaceName(ScoredNames &names, const QString &name, qint64 points)
 {
-    const QString trimmed = name.trimmed();
-    if (trimmed.contains(u"Звіт зміни"_s) || trimmed.startsWith(u"CMR "_s)
-        || trimmed == u"Далекі підступи (Черга)"_s)
-        return;
-    names.add(trimmed, points);
+    if (!DayEventText::isPlacelessCaption(name))
+        names.add(name.trimmed(), points);
+}
+
+// The rows of reports and CMR notes hold a caption where a place's name stands.
+bool namesAPlace(const QJsonObject &row)
+{
+    if (const std::optional<DayEventKind> kind = DayEvent::kindOf(row))
+        return !DayEvent::ofKind(*kind).isDocumentRow();
+    return !DayEventText::isPlacelessCaption(JsonFields::text(row, LogColumn::location));
 }
 
 // A pin's popularity as a whole number, 1 when it is none.
@@ -233,8 +239,10 @@ QCoro::Task<ReadResult<QStringList>> SheetDbSender::fetchSavedTerminalNames()
     }
     const QString logsError = u"[SheetDB] fetchSavedTerminalNames logs: "_s;
     const ReadResult<QList<QJsonObject>> events = co_await readSheet(logsSheet, logsError);
-    for (const QJsonObject &row : events.valueOr({}))
-        addPlaceName(names, JsonFields::text(row, LogColumn::location), 1);
+    for (const QJsonObject &row : events.valueOr({})) {
+        if (namesAPlace(row))
+            names.add(JsonFields::text(row, LogColumn::location).trimmed(), 1);
+    }
     // Each sheet adds its names by itself: the outcome fails only when neither could be read.
     if (!pins.ok() && !events.ok())
         co_return pins.error();

@@ -23,6 +23,19 @@ QJsonObject withoutColumns(QJsonObject row, const QStringList &columns)
     return row;
 }
 
+// The rows of a read's answer. The client logged the failures it saw; an answer that is not
+// the rows asked for is logged here.
+ReadResult<QList<QJsonObject>> rowsOf(const QString &table, const RestResult &result)
+{
+    ReadResult<QList<QJsonObject>> rows = result.asRows();
+    if (result.ok() && !rows.ok()) {
+        const QString why = result.status == 200 ? u"error"_s : QString::number(result.status);
+        qCDebug(lcSupabase).noquote()
+            << u"[Supabase] GET %1 %2: %3"_s.arg(table, why, rows.detail());
+    }
+    return rows;
+}
+
 } // namespace
 
 SupabaseSender::SupabaseSender(Services services)
@@ -47,15 +60,20 @@ QCoro::Task<RestResult> SupabaseSender::_rpc(QString procedure, QJsonObject argu
 QCoro::Task<ReadResult<QList<QJsonObject>>> SupabaseSender::_get(QString table, QString query)
 {
     const RestResult result = co_await m_rest.get(table, query);
-    const ReadResult<QList<QJsonObject>> rows = result.asRows();
-    // The client logged the failures it saw; an answer that is not the rows asked for is
-    // logged here.
-    if (result.ok() && !rows.ok()) {
-        const QString why = result.status == 200 ? u"error"_s : QString::number(result.status);
-        qCDebug(lcSupabase).noquote()
-            << u"[Supabase] GET %1 %2: %3"_s.arg(table, why, rows.detail());
-    }
-    co_return rows;
+    co_return rowsOf(table, result);
+}
+
+QCoro::Task<ReadResult<QList<QJsonObject>>> SupabaseSender::_getWithOptional(QString table,
+                                                                             QString filter,
+                                                                             QStringList columns,
+                                                                             QString optionalColumn)
+{
+    const QString query = u"&"_s + filter;
+    const QString selected = u"select="_s + columns.join(u',');
+    RestResult result = co_await m_rest.get(table, selected + u',' + optionalColumn + query);
+    if (result.saysColumnMissing(optionalColumn))
+        result = co_await m_rest.get(table, selected + query);
+    co_return rowsOf(table, result);
 }
 
 QCoro::Task<bool> SupabaseSender::_postTable(QString table, QJsonObject row, bool upsert)

@@ -183,6 +183,10 @@ private:
     // The request routines every operation stands on.
     // The rows of a table read with a filter query ("" for the whole table); 200 only.
     QCoro::Task<ReadResult<QList<QJsonObject>>> _get(QString table, QString query);
+    // The rows of a table read with a filter query, of the columns and one an older schema may
+    // lack: a schema without it is read again without it.
+    QCoro::Task<ReadResult<QList<QJsonObject>>>
+    _getWithOptional(QString table, QString filter, QStringList columns, QString optionalColumn);
     // Inserts (or with upsert merges) one row; true on 2xx.
     QCoro::Task<bool> _postTable(QString table, QJsonObject row, bool upsert = false);
     // The same write, telling also the status it was answered with. An upsert merges on the

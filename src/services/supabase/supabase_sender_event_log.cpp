@@ -2,6 +2,7 @@
 #include "core/models/common/enum_names.h"
 #include "core/models/common/input_normalizer.h"
 #include "core/models/common/json_fields.h"
+#include "core/models/trips/day_event.h"
 #include "core/places/location_name_filter.h"
 #include "core/places/scored_names.h"
 #include "services/rest/postgrest_filter.h"
@@ -10,7 +11,6 @@
 #include "supabase_sender.h"
 
 #include <QJsonDocument>
-#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 namespace Filter = PostgrestFilter;
@@ -70,26 +70,6 @@ QJsonObject eventRow(const TerminalEvent &event, const QDateTime &now)
     if (!event.clientEventId.isEmpty())
         row.insert(u"client_event_id"_s, event.clientEventId);
     return row;
-}
-
-// Entry and exit words of the event types that name a visited place.
-bool isEntryEvent(const QString &eventType)
-{
-    static const QRegularExpression outWord(u"(^|[^A-Z])OUT([^A-Z]|$)"_s);
-    static const QRegularExpression inWord(u"(^|[^A-Z])IN([^A-Z]|$)"_s);
-    const QString type = eventType.toUpper();
-    for (const QString &exitWord : {u"GATE_OUT"_s, u"ВІДБУВ"_s, u"ВИЇЗД"_s}) {
-        if (type.contains(exitWord))
-            return false;
-    }
-    if (outWord.match(type).hasMatch())
-        return false;
-    for (const QString &entryWord :
-         {u"GATE_IN"_s, u"ПРИБУВ"_s, u"В'ЇЗД"_s, u"ВʼЇЗД"_s, u"AUTO_GATE"_s, u"MANUAL_IN"_s}) {
-        if (type.contains(entryWord))
-            return true;
-    }
-    return inWord.match(type).hasMatch();
 }
 
 // A weak label (a bare number, a code) scores for no place.
@@ -267,17 +247,21 @@ SupabaseSender::fetchDriverVisitedTerminalNames(QString companyId, QString drive
     const QString phone = InputNormalizer::cleanPhone(driverPhone);
     if (company.isEmpty() || phone.isEmpty())
         co_return QStringList();
-    const QString query = Filter::join(
-        {Filter::eq(u"company_id"_s, company), Filter::eq(u"driver_phone"_s, phone),
-         u"select=terminal_name,event_type,event_time"_s, u"order=event_time.desc&limit=120"_s});
-    const ReadResult<QList<QJsonObject>> rows = co_await _get(logsTable, query);
+    const QString filter
+        = Filter::join({Filter::eq(u"company_id"_s, company), Filter::eq(u"driver_phone"_s, phone),
+                        u"order=event_time.desc&limit=120"_s});
+    // Without the kind column the rows are read by their text, as rows written before it.
+    const QStringList columns{u"terminal_name"_s, u"event_type"_s, u"event_time"_s};
+    const ReadResult<QList<QJsonObject>> rows
+        = co_await _getWithOptional(logsTable, filter, columns, eventKindColumn);
     const auto visitedNames = [limit](const QList<QJsonObject> &found) {
         QStringList names;
         QSet<QString> seen;
+        DayEvents events;
         for (const QJsonObject &row : found) {
             if (names.size() >= limit)
                 break;
-            if (!isEntryEvent(JsonFields::text(row, u"event_type")))
+            if (!events.of(row).isPlaceEntry())
                 continue;
             const QString name = JsonFields::text(row, u"terminal_name").trimmed();
             if (name.isEmpty() || LocationNameFilter::isWeakLocationLabel(name))

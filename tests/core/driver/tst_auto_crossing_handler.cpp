@@ -6,10 +6,12 @@
 #include "core/driver/driver_scene_host.h"
 #include "core/driver/live_status_pusher.h"
 #include "core/geofence/gate_actions_controller.h"
+#include "core/l10n/translation.h"
 #include "core/places/terminal_suggestions_service.h"
 #include "core/positioning/geocoding_service.h"
 #include "core/trips/trip_controller.h"
 #include "geofence_test_bed.h"
+#include "memory_preference_store.h"
 #include "scripted_position_source.h"
 
 #include <QNetworkAccessManager>
@@ -301,6 +303,31 @@ private Q_SLOTS:
         QCOMPARE(pushed.first().lastAction, TripAction::gateIn);
         QCOMPARE(pushed.first().locationLabel, terminalName);
         QCOMPARE(pushed.last().coordinates, u"51.95, 4.05"_s);
+    }
+
+    // The question names the place within its text in the driver's language.
+    void theQuestionNamesThePlaceInTheDriversLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("uk")
+            << u"uk"_s << u"Точка «Delta Terminal»: яка дія? (в'їзд і виїзд на одній брамці)"_s;
+        QTest::newRow("en") << u"en"_s
+                            << u"Point «Delta Terminal»: which action? (entry and exit at the same "
+                               "gate)"_s;
+        QTest::newRow("pl") << u"pl"_s
+                            << u"Punkt «Delta Terminal»: jaka akcja? (wjazd i wyjazd przez tę samą "
+                               "bramę)"_s;
+    }
+    void theQuestionNamesThePlaceInTheDriversLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, body);
+        MemoryPreferenceStore store;
+        Translation translation(store, {}, language);
+        translation.packs().ensureLoaded(language);
+        const Translation::Installation installed(translation);
+        QCOMPARE(GateRoleQuestion::about(u"Delta Terminal"_s, GateDirection::in).body, body);
     }
 
     void theQuestionSuggestsTheEnginesDirection_data()

@@ -440,6 +440,21 @@ private Q_SLOTS:
         QCOMPARE(FleetDaySummary::footnote(totals),
                  u"Час за сьогодні з логів R81 (дорога 3, термінал 4, зараз на терміналі 2)"_s);
     }
+
+    // The footnote is one text in the office's language, its counts filled in.
+    void theFootnoteIsReadInTheOfficesLanguage()
+    {
+        MemoryPreferenceStore store;
+        Translation translation(store, {}, u"en"_s);
+        translation.packs().ensureLoaded(u"en"_s);
+        const Translation::Installation installed(translation);
+        FleetDayTimerTotals totals;
+        totals.roadSamples = 3;
+        totals.dwellSamples = 4;
+        totals.openDwellCount = 2;
+        QCOMPARE(FleetDaySummary::footnote(totals),
+                 u"Today's time from the R81 logs (road 3, terminal 4, now at a terminal: 2)"_s);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPlannerBoard)

@@ -438,6 +438,29 @@ private Q_SLOTS:
                  QStringList({u"ECT Delta"_s, u"Euromax"_s, u"RWG"_s}));
     }
 
+    // A log row that carries its kind is a report or a place by the kind, whatever its place
+    // column says; a kind this program does not know leaves the row to that column.
+    void savedTerminalNamesOfRowsWithAKind()
+    {
+        QString why;
+        const auto sheets = LocalSheets::create(&why);
+        QVERIFY2(sheets && sheets->start(&why), qPrintable(why));
+        const auto sender = senderFor(*sheets);
+        const QList<std::pair<QString, QString>> rows{
+            {u"tripReport"_s, u"Рейс 17 (40 хв)"_s},
+            {u"gateEntry"_s, u"CMR Terminal"_s},
+            {u"laterKind"_s, u"Waalhaven"_s},
+            {u"laterKind"_s, u"CMR cmr-2"_s},
+        };
+        for (const auto &[kind, place] : rows) {
+            QVERIFY(rawAppend(*sheets, u"logs"_s,
+                              {{u"Локація (Термінал)"_s, place}, {u"event_kind"_s, kind}}));
+        }
+        QStringList names = readValue(sender->fetchSavedTerminalNames());
+        names.sort();
+        QCOMPARE(names, QStringList({u"CMR Terminal"_s, u"Waalhaven"_s}));
+    }
+
     // Accounts are written without a password, and none is read out of older rows.
     void accountsAreWrittenAndFoundWithoutPassword()
     {

@@ -2,6 +2,7 @@
 #include "core/models/trips/shift_report.h"
 #include "core/models/trips/trip_report.h"
 #include "log_capture.h"
+#include "read_value.h"
 #include "scripted_http_server.h"
 #include "services/queued/queued_data_sender.h"
 #include "services/rest/postgrest_filter.h"
@@ -42,6 +43,13 @@ class TestSupabaseSender : public QObject
             = TestRoot{.backend = root, .anonKey = u"anon-key"_s, .requestTimeout = requestTimeout}
                   .build();
         m_sender = static_cast<SupabaseSender *>(&m_root->dataSender().delegate());
+    }
+
+    // The places listed as visited when the driver's journal answers with the one row.
+    [[nodiscard]] QStringList visitedNamesOf(const QJsonObject &row)
+    {
+        m_server->enqueue(ScriptedReply::json(200, QJsonDocument(QJsonArray{row}).toJson()));
+        return readValue(m_sender->fetchDriverVisitedTerminalNames(u"brenmoor"_s, u"316"_s, 10));
     }
 
 private Q_SLOTS:
@@ -313,6 +321,97 @@ private Q_SLOTS:
         for (const RecordedRequest &request : m_server->requests())
             QCOMPARE(bodyOf(request)[u"event_time"_s].toString(),
                      JsonFields::localIsoMicrosText(ended));
+    }
+
+    // The places a driver visited are those of the journal's entries: the program's texts in
+    // any case and with either apostrophe and in the languages it writes them, older codes and
+    // bare words; an exit word wins over an entry word, and a word inside a longer one counts
+    // for neither.
+    void visitedPlacesAreTheEntriesOfTheJournal_data()
+    {
+        QTest::addColumn<QString>("eventType");
+        QTest::addColumn<bool>("visited");
+        QTest::newRow("GATE_IN") << u"GATE_IN"_s << true;
+        QTest::newRow("GATE_OUT") << u"GATE_OUT"_s << false;
+        QTest::newRow("arrived") << u"📥 ПРИБУВ"_s << true;
+        QTest::newRow("departed") << u"📤 ВІДБУВ"_s << false;
+        QTest::newRow("automatic entry") << u"📥 АВТО В'ЇЗД"_s << true;
+        QTest::newRow("automatic exit") << u"📤 АВТО ВИЇЗД"_s << false;
+        QTest::newRow("manual entry, modifier apostrophe") << u"📥 РУЧНИЙ ВʼЇЗД"_s << true;
+        QTest::newRow("entry in lower case") << u"ручний в'їзд"_s << true;
+        QTest::newRow("entry without an apostrophe") << u"ВЇЗД"_s << false;
+        QTest::newRow("entry correction") << u"🛠 КОРЕКЦІЯ В'ЇЗДУ"_s << true;
+        QTest::newRow("exit correction") << u"🛠 КОРЕКЦІЯ ВИЇЗДУ"_s << false;
+        QTest::newRow("cancelled entry") << u"🛠 СКАСОВАНО В'ЇЗД"_s << true;
+        QTest::newRow("AUTO_GATE") << u"AUTO_GATE"_s << true;
+        QTest::newRow("MANUAL_IN") << u"MANUAL_IN"_s << true;
+        QTest::newRow("bare IN") << u"IN"_s << true;
+        QTest::newRow("bare in") << u"in"_s << true;
+        QTest::newRow("bare OUT") << u"OUT"_s << false;
+        QTest::newRow("IN as a word") << u"GATE IN 3"_s << true;
+        QTest::newRow("OUT as a word") << u"AUTO_GATE OUT"_s << false;
+        QTest::newRow("exit word first") << u"ПРИБУВ / ВИЇЗД"_s << false;
+        QTest::newRow("IN inside a word") << u"LOGIN"_s << false;
+        QTest::newRow("queue") << u"📍 СТАВ У ЧЕРГУ"_s << false;
+        QTest::newRow("shift start") << u"🚀 СТАРТ ЗМІНИ"_s << false;
+        QTest::newRow("translated arrival") << u"📥 ARRIVED"_s << true;
+        QTest::newRow("translated queue") << u"📍 IN DE WACHTRIJ"_s << false;
+    }
+    void visitedPlacesAreTheEntriesOfTheJournal()
+    {
+        QFETCH(QString, eventType);
+        QFETCH(bool, visited);
+        const QJsonObject row{{u"terminal_name"_s, u"ECT Delta"_s}, {u"event_type"_s, eventType}};
+        QCOMPARE(visitedNamesOf(row), visited ? QStringList{u"ECT Delta"_s} : QStringList());
+    }
+
+    // A row with its kind is read by the kind, whatever its text says; a kind this program does
+    // not know leaves the row to its text.
+    void visitedPlacesAreReadByTheKindOfTheirRows_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("eventType");
+        QTest::addColumn<bool>("visited");
+        QTest::newRow("relabelled arrival") << u"gateEntry"_s << u"📥 BINNEN"_s << true;
+        QTest::newRow("relabelled manual entry")
+            << u"manualGateEntry"_s << u"📥 HANDMATIG"_s << true;
+        QTest::newRow("exit with an entry word") << u"autoGateExit"_s << u"IN"_s << false;
+        QTest::newRow("entry correction") << u"entryCorrection"_s << u"ENTRY CORRECTION"_s << true;
+        QTest::newRow("cancelled entry") << u"cancelledEntry"_s << u"CANCELLED ENTRY"_s << true;
+        QTest::newRow("queue") << u"queueArrival"_s << u"IN"_s << false;
+        QTest::newRow("unknown kind") << u"laterKind"_s << u"GATE_IN"_s << true;
+    }
+    void visitedPlacesAreReadByTheKindOfTheirRows()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, eventType);
+        QFETCH(bool, visited);
+        const QJsonObject row{{u"terminal_name"_s, u"ECT Delta"_s},
+                              {u"event_type"_s, eventType},
+                              {u"event_kind"_s, kind}};
+        QCOMPARE(visitedNamesOf(row), visited ? QStringList{u"ECT Delta"_s} : QStringList());
+        QCOMPARE(m_server->requests().first().query().queryItemValue(u"select"_s),
+                 u"terminal_name,event_type,event_time,event_kind"_s);
+    }
+
+    // A schema without the kind column is read again without it, its rows by their text.
+    void visitedPlacesOfASchemaWithoutKindsAreReadByText()
+    {
+        const QJsonObject missing{{u"code"_s, u"42703"_s},
+                                  {u"message"_s, u"column logs.event_kind does not exist"_s}};
+        m_server->enqueue(ScriptedReply::json(400, QJsonDocument(missing).toJson()));
+        m_server->enqueue(
+            ScriptedReply::json(200,
+                                R"([{"terminal_name":"ECT Delta","event_type":"GATE_IN"},)"
+                                R"({"terminal_name":"Euromax","event_type":"GATE_OUT"}])"));
+        QCOMPARE(readValue(m_sender->fetchDriverVisitedTerminalNames(u"brenmoor"_s, u"316"_s, 10)),
+                 QStringList{u"ECT Delta"_s});
+        const QList<RecordedRequest> &requests = m_server->requests();
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests[1].query().queryItemValue(u"select"_s),
+                 u"terminal_name,event_type,event_time"_s);
+        QCOMPARE(requests[1].query().queryItemValue(u"driver_phone"_s),
+                 requests[0].query().queryItemValue(u"driver_phone"_s));
     }
 
     void filterValuesCannotChangeTheFilter_data()

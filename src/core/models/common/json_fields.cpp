@@ -36,6 +36,16 @@ QString text(const QJsonValue &value)
     return optionalText(value).value_or(QString());
 }
 
+QString firstText(const QJsonObject &object, std::initializer_list<QStringView> keys)
+{
+    for (const QStringView key : keys) {
+        const QJsonValue value = object.value(key);
+        if (!value.isNull() && !value.isUndefined())
+            return text(value);
+    }
+    return {};
+}
+
 std::optional<QString> optionalText(const QJsonValue &value)
 {
     if (value.isString())

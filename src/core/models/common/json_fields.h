@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <optional>
 #include <utility>
 
@@ -25,6 +26,9 @@ namespace JsonFields {
 // The same rule for a value on its own (a list item): a string, else a number as text.
 [[nodiscard]] std::optional<QString> optionalText(const QJsonValue &value);
 [[nodiscard]] QString text(const QJsonValue &value);
+// The text of the first key whose value is not null, else "": rows that name one value under
+// other column names.
+[[nodiscard]] QString firstText(const QJsonObject &object, std::initializer_list<QStringView> keys);
 
 // A number field; a string holding a number is accepted too (backends send both).
 [[nodiscard]] std::optional<double> optionalNumber(const QJsonObject &object, QStringView key);

@@ -1,8 +1,8 @@
 #include "day_event.h"
 
 #include "core/models/common/enum_names.h"
+#include "core/models/common/json_fields.h"
 #include "day_event_text.h"
-#include "day_log_row.h"
 
 DayEvent DayEvent::ofKind(DayEventKind kind)
 {
@@ -19,7 +19,7 @@ DayEvent DayEvent::ofKind(DayEventKind kind)
     case DayEventKind::autoGateEntry:
     case DayEventKind::manualGateEntry:
     case DayEventKind::gateEntry:
-        return DayEvent({R::gateEntry, R::gateRow});
+        return DayEvent({R::gateEntry, R::gateRow, R::placeEntry});
     // An exit is also read as an entry, as its texts are: gateMove() asks for the exit first.
     case DayEventKind::autoGateExit:
     case DayEventKind::manualGateExit:
@@ -28,9 +28,9 @@ DayEvent DayEvent::ofKind(DayEventKind kind)
     case DayEventKind::exitCorrection:
         return DayEvent({R::gateExit, R::gateRow});
     case DayEventKind::entryCorrection:
-        return DayEvent({R::exitUndone, R::gateRow});
+        return DayEvent({R::exitUndone, R::gateRow, R::placeEntry});
     case DayEventKind::cancelledEntry:
-        return DayEvent({R::cancelledEntry, R::gateRow});
+        return DayEvent({R::cancelledEntry, R::gateRow, R::placeEntry});
     case DayEventKind::queueArrival:
         return DayEvent({R::queueArrival, R::gateEntry});
     case DayEventKind::containerTake:
@@ -48,7 +48,10 @@ DayEvent DayEvent::ofKind(DayEventKind kind)
     case DayEventKind::roadLegEnd:
         return DayEvent(R::roadLegEnd);
     case DayEventKind::shiftReport:
-        return DayEvent(R::shiftReport);
+        return DayEvent({R::shiftReport, R::documentRow});
+    case DayEventKind::tripReport:
+    case DayEventKind::cmrDocument:
+        return DayEvent(R::documentRow);
     case DayEventKind::containerTakeUndone:
     case DayEventKind::containerDamage:
     case DayEventKind::truckSwap:
@@ -57,8 +60,6 @@ DayEvent DayEvent::ofKind(DayEventKind kind)
     case DayEventKind::roadLegStart:
     case DayEventKind::terminalStage:
     case DayEventKind::adminPresence:
-    case DayEventKind::tripReport:
-    case DayEventKind::cmrDocument:
         break;
     }
     return {};
@@ -71,12 +72,12 @@ DayEvent DayEvent::ofText(QStringView eventText)
 
 std::optional<DayEventKind> DayEvent::kindOf(const QJsonObject &row)
 {
-    return enumFromName<DayEventKind>(DayLogRow::firstText(row, {u"event_kind"}));
+    return enumFromName<DayEventKind>(JsonFields::firstText(row, {u"event_kind"}));
 }
 
 QString DayEvent::textOf(const QJsonObject &row)
 {
-    return DayLogRow::firstText(row, {u"Подія (Статус)", u"event_type"});
+    return JsonFields::firstText(row, {u"Подія (Статус)", u"event_type"});
 }
 
 DayEvent::GateMove DayEvent::gateMove() const

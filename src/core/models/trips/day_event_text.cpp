@@ -1,6 +1,10 @@
 #include "day_event_text.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 DayEventText::DayEventText(QStringView eventText)
     : m_upper(eventText.toString().toUpper())
@@ -34,6 +38,9 @@ DayEventText::DayEventText(QStringView eventText)
     set(Reading::shiftReport, m_upper.contains(u"SHIFT_REPORT"));
     set(Reading::bareEntry, readsBareEntry());
     set(Reading::bareExit, readsBareExit());
+    set(Reading::placeEntry, readsPlaceEntry());
+    set(Reading::documentRow,
+        containsAny({u"TRIP_REPORT", u"SHIFT_REPORT", u"CMR_DOCUMENT", u"CMR_REPORT"}));
 }
 
 bool DayEventText::isShiftRowCaption(QStringView text)
@@ -52,6 +59,13 @@ bool DayEventText::saysOnRoad(QStringView address)
 {
     const QString lower = address.toString().toLower();
     return lower.contains(u"дорог") || lower.contains(u"on_road");
+}
+
+bool DayEventText::isPlacelessCaption(QStringView place)
+{
+    const QStringView trimmed = place.trimmed();
+    return trimmed.contains(u"Звіт зміни") || trimmed.startsWith(u"CMR ")
+        || trimmed == u"Далекі підступи (Черга)";
 }
 
 bool DayEventText::containsAny(std::initializer_list<QStringView> words) const
@@ -265,4 +279,20 @@ bool DayEventText::readsBareEntry() const
 bool DayEventText::readsBareExit() const
 {
     return m_upper == u"OUT" || (m_upper.contains(u"EXIT") && !m_upper.contains(u"CORRECTION"));
+}
+
+bool DayEventText::readsPlaceEntry() const
+{
+    // "IN" and "OUT" as words of their own: "LOGIN" is neither.
+    static const QRegularExpression outWord(u"(^|[^A-Z])OUT([^A-Z]|$)"_s);
+    static const QRegularExpression inWord(u"(^|[^A-Z])IN([^A-Z]|$)"_s);
+    if (readsQueueArrival())
+        return false;
+    if (readsTranslatedArrival())
+        return true;
+    // An exit word wins over an entry word.
+    if (containsAny({u"GATE_OUT", u"ВІДБУВ", u"ВИЇЗД"}) || outWord.match(m_upper).hasMatch())
+        return false;
+    return containsAny({u"GATE_IN", u"ПРИБУВ", u"В'ЇЗД", u"ВʼЇЗД", u"AUTO_GATE", u"MANUAL_IN"})
+        || inWord.match(m_upper).hasMatch();
 }

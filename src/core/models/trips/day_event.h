@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/models/trips/day_event_kind.h"
+#include "day_event_kind.h"
 
 #include <QFlags>
 #include <QHash>
@@ -93,6 +93,13 @@ public:
     [[nodiscard]] bool isGateRow() const { return is(Reading::gateRow); }
     // The report row of a closed shift.
     [[nodiscard]] bool isShiftReport() const { return is(Reading::shiftReport); }
+    // The row of an entry into the place it names, as the list of the places a driver visited
+    // reads the journal: an entry, also a corrected or a cancelled one; an exit or a queue is
+    // none.
+    [[nodiscard]] bool isPlaceEntry() const { return is(Reading::placeEntry); }
+    // The row of a report or a CMR note, whose place column holds its caption, not a place. The
+    // caption of a row without a kind is read by DayEventText::isPlacelessCaption.
+    [[nodiscard]] bool isDocumentRow() const { return is(Reading::documentRow); }
 
     // Whether the two say the same: every test above answers alike.
     [[nodiscard]] bool readsAs(const DayEvent &other) const
@@ -127,6 +134,8 @@ protected:
         shiftReport = 1 << 22,
         bareEntry = 1 << 23, // older rows' bare words, read by gateMoveOrBareWord
         bareExit = 1 << 24,
+        placeEntry = 1 << 25,
+        documentRow = 1 << 26,
     };
     Q_DECLARE_FLAGS(Readings, Reading)
 

@@ -26,6 +26,9 @@ public:
     [[nodiscard]] static bool isShiftEndTarget(QStringView target);
     // Whether a live status's address says the truck is on the road.
     [[nodiscard]] static bool saysOnRoad(QStringView address);
+    // Whether the place column of a row without a kind holds a caption that names no place: a
+    // shift report's ("Звіт зміни ..."), a CMR note's ("CMR ...") or the queue's of older rows.
+    [[nodiscard]] static bool isPlacelessCaption(QStringView place);
 
 private:
     // Whether the upper-case text contains one of the words.
@@ -60,6 +63,7 @@ private:
     [[nodiscard]] bool readsGateRow() const;
     [[nodiscard]] bool readsBareEntry() const;
     [[nodiscard]] bool readsBareExit() const;
+    [[nodiscard]] bool readsPlaceEntry() const;
 
     QString m_upper;
 };
