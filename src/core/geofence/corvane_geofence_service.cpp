@@ -110,7 +110,7 @@ Guarded<> CorvaneGeofenceService::startTracking(TrackingStart start)
     auto fetch = m_services.sender.fetchGates();
     const ReadResult<QList<GateDefinition>> fetched = co_await fetch;
     if (fetched.ok())
-        m_map.setGates(*fetched);
+        m_map.setGates(pinsKeptHere(*fetched));
 
     m_shift.driverId = start.driverId;
     m_shift.companyId = start.companyId;
@@ -219,19 +219,26 @@ Guarded<> CorvaneGeofenceService::reloadGates()
     co_await boundaries;
     if (!fetched.ok() || fetched->isEmpty())
         co_return;
-    const RejectedPinsSnapshot rejected = m_services.rejectedPins.snapshot();
-    const DeletedPinsSnapshot deleted = m_services.deletedPins.snapshot();
-    QList<GateDefinition> kept;
-    for (const GateDefinition &gate : *fetched) {
-        if (!deleted.isDeleted(gate.gateId)
-            && !rejected.isGateIgnored(gate.gateId, gate.locationId))
-            kept.append(gate);
-    }
+    const QList<GateDefinition> kept = pinsKeptHere(*fetched);
     m_map.setGates(kept);
     m_map.deriveClosePairs();
     qCDebug(lcGeofence).noquote() << u"[Geofence] Reloaded %1 gates (%2 rejected/deleted ignored)"_s
                                          .arg(kept.size())
                                          .arg(fetched->size() - kept.size());
+}
+
+QList<GateDefinition>
+CorvaneGeofenceService::pinsKeptHere(const QList<GateDefinition> &fetched) const
+{
+    const RejectedPinsSnapshot rejected = m_services.rejectedPins.snapshot();
+    const DeletedPinsSnapshot deleted = m_services.deletedPins.snapshot();
+    QList<GateDefinition> kept;
+    for (const GateDefinition &gate : fetched) {
+        if (!deleted.isDeleted(gate.gateId)
+            && !rejected.isGateIgnored(gate.gateId, gate.locationId))
+            kept.append(gate);
+    }
+    return kept;
 }
 
 bool CorvaneGeofenceService::isTracking() const

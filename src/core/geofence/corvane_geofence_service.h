@@ -235,6 +235,9 @@ private:
     [[nodiscard]] FixContext contextOf(const PositionFix &fix) const;
     void startPipeline();
     Guarded<> loadBoundaries();
+    // The pins read from the backend less those deleted or rejected on this device: whichever
+    // load puts pins on the map, a pin the driver threw out stays out.
+    [[nodiscard]] QList<GateDefinition> pinsKeptHere(const QList<GateDefinition> &fetched) const;
     void restoreBuffer();
     void markPlaceTriggered(const QString &key, const QString &name, bool anyRole);
     void status(const GeofenceStatus &status) const;

@@ -20,7 +20,7 @@ struct RejectedPinsSnapshot
 };
 
 // Pins that the driver on this device rejected (nothing there, a false trigger, a pin
-// reclassified by moderation); the geofence engine ignores them whenever it reloads its gates.
+// reclassified by moderation); the geofence engine ignores them whenever it loads its gates.
 // Rejected places are read and honoured; nothing here adds one.
 //
 // The snapshot is read once and then served from memory; every write applies its change to the

@@ -148,7 +148,8 @@ private Q_SLOTS:
     }
 
     // A pin the driver marks as nothing here is ignored on this device at once and counted as a
-    // rejection by the backend; a "no" leaves it.
+    // rejection by the backend; a "no" leaves it. Asked again at the same spot, the driver is
+    // asked about a pin that is left, and about none once it is rejected.
     void nothingHereRejectsThePinOnlyOnYes_data()
     {
         QTest::addColumn<std::optional<bool>>("answer");
@@ -172,6 +173,13 @@ private Q_SLOTS:
             QCOMPARE(sent.first().gateId, m_entryPin.gateId);
             QCOMPARE(sent.first().triggerType, u"manual"_s);
         }
+
+        standAt(offsetBy(entryGate, 20, 0));
+        m_prompts->nothingHereAnswers = {true};
+        choose(screen, LocationHubAction::nothingHere);
+        QCOMPARE(m_prompts->nothingHereQuestions.size(), rejected ? 1 : 2);
+        QCOMPARE(confirmationsOf(u"nothing_here"_s).size(), 1);
+        QVERIFY(rejectedHere(m_entryPin.gateId));
     }
 
     // "Помилка" on an automatic entry: the cancellation is logged, the truck is on the road

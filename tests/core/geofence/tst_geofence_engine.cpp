@@ -351,6 +351,42 @@ private Q_SLOTS:
         QCOMPARE(m_shift->bed.backend.gateFetches(), 2);
     }
 
+    // A pin rejected or deleted on this device stays off the map whichever load reads it: the
+    // start of tracking after it was thrown out, or a reload while tracking runs.
+    void pinsThrownOutHereStayOffTheMap_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<bool>("whileTracking");
+        QTest::newRow("rejected before the start") << false << false;
+        QTest::newRow("deleted before the start") << true << false;
+        QTest::newRow("rejected while tracking") << false << true;
+        QTest::newRow("deleted while tracking") << true << true;
+    }
+    void pinsThrownOutHereStayOffTheMap()
+    {
+        QFETCH(bool, deleted);
+        QFETCH(bool, whileTracking);
+        const QString entryId = rolePin(u"entry"_s, engineEntry).gateId;
+        const auto throwOut = [&] {
+            if (deleted)
+                QVERIFY(m_shift->bed.deletedPins.markDeletedOne(entryId));
+            else
+                QVERIFY(m_shift->bed.rejectedPins.reject(entryId));
+        };
+        if (!whileTracking)
+            throwOut();
+        QCoro::waitFor(m_shift->engine->startTracking(m_shift->bed.trackingStart()));
+        if (whileTracking) {
+            QVERIFY(m_shift->engine->gateById(entryId));
+            throwOut();
+            QCoro::waitFor(m_shift->engine->reloadGates());
+        }
+        QCOMPARE(m_shift->engine->gates().size(), 1);
+        QVERIFY(!m_shift->engine->gateById(entryId));
+        QVERIFY(!m_shift->engine->nearestGateAt(engineEntry.lat, engineEntry.lng, 80));
+        QVERIFY(m_shift->engine->nearestGateAt(engineEntry.lat, engineEntry.lng, 500));
+    }
+
     void secondStartChangesNothing()
     {
         startAt(eastOfEntry(2000));
