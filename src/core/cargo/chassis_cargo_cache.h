@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/models/trips/rig_numbers.h"
+
 #include <QString>
 
 #include <optional>
@@ -15,11 +17,7 @@ class ChassisCargoCache
 {
 public:
     // Which chassis: its plate and board number as the driver has them.
-    struct Chassis
-    {
-        QString plate;
-        QString internal;
-    };
+    using Chassis = RigUnit;
 
     struct Parked
     {

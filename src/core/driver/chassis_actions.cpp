@@ -352,17 +352,17 @@ Guarded<> ChassisActions::uncoupleQuietly(bool keepContainer)
 
 Guarded<> ChassisActions::coupleQuietly(DriverActionRecord record)
 {
-    const QString plate = record.chassisPlate.trimmed();
-    const QString internal = record.chassisInternal.trimmed();
+    const QString plate = record.chassis.plate.trimmed();
+    const QString internal = record.chassis.internal.trimmed();
     if (plate.isEmpty() && internal.isEmpty())
         co_return;
-    auto coupling = coupleOnTrip({plate, internal}, record.containerNo, record.sealNo);
+    auto coupling = coupleOnTrip({plate, internal}, record.container.number, record.seal.number);
     co_await coupling;
     m_rig.setChassisField(internal, plate);
-    if (!record.containerNo.trimmed().isEmpty()) {
-        m_rig.setContainerField(record.containerNo);
-        if (!record.sealNo.trimmed().isEmpty())
-            m_rig.setSealField(record.sealNo);
+    if (!record.container.number.trimmed().isEmpty()) {
+        m_rig.setContainerField(record.container.number);
+        if (!record.seal.number.trimmed().isEmpty())
+            m_rig.setSealField(record.seal.number);
     }
     m_rig.settleQuietChange(false);
 }

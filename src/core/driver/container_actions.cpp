@@ -273,17 +273,17 @@ Guarded<> ContainerActions::clearQuietly(bool asUndoTake)
 
 Guarded<> ContainerActions::restoreQuietly(DriverActionRecord record)
 {
-    const QString container = record.containerNo.trimmed();
+    const QString container = record.container.number.trimmed();
     if (container.isEmpty())
         co_return;
     TripController *const trip = &m_rig.services().trip;
     const QString yard = yardForCargoLog();
-    auto loading = trip->updateCargo(container, record.sealNo);
+    auto loading = trip->updateCargo(container, record.seal.number);
     co_await loading;
     m_dropLockUntil.reset();
     m_rig.setContainerField(container);
-    if (!record.sealNo.trimmed().isEmpty())
-        m_rig.setSealField(record.sealNo);
+    if (!record.seal.number.trimmed().isEmpty())
+        m_rig.setSealField(record.seal.number);
     auto picking = trip->performAction(TripAction::pickupContainer, container, unlessEmpty(yard));
     co_await picking;
     m_rig.settleQuietChange(true);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/models/trips/rig_numbers.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QMetaType>
@@ -26,10 +28,10 @@ struct DriverActionRecord
     // The on-road segment an entry closed: its start and origin ("" without one).
     std::optional<QDateTime> onRoadStartedAt{};
     QString onRoadFromLocation{};
-    QString chassisPlate{};
-    QString chassisInternal{};
-    QString containerNo{};
-    QString sealNo{};
+    // The rig's chassis, container and seal as the action found or left them.
+    RigUnit chassis{};
+    RigCargoNumber container{};
+    RigCargoNumber seal{};
     // The pin of a crossing and its role; empty when none.
     QString gateId{};
     QString gateRole{};

@@ -107,7 +107,7 @@ Guarded<> DriverUndoRedo::redo()
 Guarded<> DriverUndoRedo::runQuietStep(QuietRigStep step, DriverActionRecord record)
 {
     // A rig action that carried a container keeps it on the truck when it is taken back.
-    const bool keepContainer = !record.containerNo.trimmed().isEmpty();
+    const bool keepContainer = !record.container.number.trimmed().isEmpty();
     Guarded<> running = [&]() -> Guarded<> {
         switch (step) {
         case QuietRigStep::couple:

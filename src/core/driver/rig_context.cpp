@@ -152,12 +152,8 @@ VehicleDialogArguments RigContext::vehicleArguments(const QString &internal,
 void RigContext::recordRigChange(DriverActionKind kind, const ChassisCargoCache::Chassis &chassis,
                                  const QString &container, const QString &seal)
 {
-    m_host.recordAction({.kind = kind,
-                         .chassisPlate = chassis.plate,
-                         .chassisInternal = chassis.internal,
-                         .containerNo = container,
-                         .sealNo = seal},
-                        std::nullopt);
+    m_host.recordAction(
+        {.kind = kind, .chassis = chassis, .container = {container}, .seal = {seal}}, std::nullopt);
 }
 
 Guarded<> RigContext::sendReport(const RigReportText &text, const QString &containers,

@@ -10,14 +10,14 @@ namespace {
 // A record told apart from the others by its container.
 DriverActionRecord recordOf(DriverActionKind kind, int number)
 {
-    return {.kind = kind, .containerNo = u"C%1"_s.arg(number)};
+    return {.kind = kind, .container = {u"C%1"_s.arg(number)}};
 }
 
 QStringList containersOf(const QList<DriverActionRecord> &records)
 {
     QStringList containers;
     for (const DriverActionRecord &record : records)
-        containers.append(record.containerNo);
+        containers.append(record.container.number);
     return containers;
 }
 
@@ -55,10 +55,10 @@ private Q_SLOTS:
         const QList<DriverActionRecord> before = stack.undoList();
         QStringList undone;
         for (int step = 0; step < 5; ++step)
-            undone.append(stack.popUndo()->containerNo);
+            undone.append(stack.popUndo()->container.number);
         QCOMPARE(undone, QStringList({u"C5"_s, u"C4"_s, u"C3"_s, u"C2"_s, u"C1"_s}));
         QCOMPARE(stack.popUndo(), std::nullopt);
-        QCOMPARE(stack.peekRedo()->containerNo, u"C1"_s);
+        QCOMPARE(stack.peekRedo()->container.number, u"C1"_s);
         for (int step = 0; step < 5; ++step)
             QVERIFY(stack.popRedo());
         QCOMPARE(stack.popRedo(), std::nullopt);

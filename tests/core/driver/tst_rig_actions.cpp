@@ -517,7 +517,7 @@ private Q_SLOTS:
         QCOMPARE(parked.first().lastAction, TripAction::dropContainer);
         QCOMPARE(rig.questions.handoffContainers, QStringList{u"MSCU1234565, TGHU7654321"_s});
         QCOMPARE(rig.questions.dropNotices, 1);
-        QCOMPARE(rig.undoRedo->stack().undoList().last().containerNo,
+        QCOMPARE(rig.undoRedo->stack().undoList().last().container.number,
                  u"MSCU1234565, TGHU7654321"_s);
     }
 

@@ -913,12 +913,12 @@ private Q_SLOTS:
         driver->controller().applyCargoScan(scan);
 
         // The rig's numbers as the screen hands them to a CMR note.
-        const auto rig = [driver] { return driver->controller().cmrCaptureRequest(); };
-        QTRY_COMPARE(rig().chassisInternal, chassisBoard);
-        QCOMPARE(rig().chassisPlate, chassisPlate);
-        QCOMPARE(rig().container.containerNo, container);
-        QCOMPARE(rig().container.sealNo, seal);
-        QCOMPARE(rig().truckPlate, u"BX-402-K"_s);
+        const auto rig = [driver] { return driver->controller().cmrCaptureRequest().rig; };
+        QTRY_COMPARE(rig().chassis.internal, chassisBoard);
+        QCOMPARE(rig().chassis.plate, chassisPlate);
+        QCOMPARE(rig().container.number, container);
+        QCOMPARE(rig().seal.number, seal);
+        QCOMPARE(rig().truck.plate, u"BX-402-K"_s);
         QCOMPARE(window.notice(), notice);
     }
 
