@@ -75,7 +75,7 @@ void fourCopyPdf(benchmark::State &state)
     NoShareSheet share;
     CmrPdfService service(outputFolder, share);
     const CmrDocument note = filledNote();
-    for (auto _ : state) {
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop counts runs
         const CmrPdfService::Result result = service.generate(note, {}, true);
         if (!result.ok()) {
             state.SkipWithError(qPrintable(result.error));

@@ -5,6 +5,7 @@
 #include "core/driver/driver_state_storage.h"
 #include "core/driver/driver_ticker.h"
 #include "core/driver/fleet_report_sender.h"
+#include "core/driver/live_status_pusher.h"
 #include "core/driver/terminal_dwell_check.h"
 #include "core/geofence/gate_actions_controller.h"
 #include "geofence_test_bed.h"
