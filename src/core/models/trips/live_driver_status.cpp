@@ -6,6 +6,7 @@
 #include "core/models/common/json_fields.h"
 
 #include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -45,32 +46,26 @@ void readTextFields(const QJsonObject &map, QStringView StatusTextField::*key,
         status.*field.member = JsonFields::text(map, field.*key);
 }
 
-// The rig's numbers in the table row: the column of each key of RigNumbers::toJson.
-struct RigColumn
-{
-    QStringView jsonKey;
-    QStringView rowColumn;
-};
-
-constexpr RigColumn rigColumns[] = {
-    {u"truckPlate", u"truck_plate"},     {u"truckInternal", u"truck_internal"},
-    {u"chassisPlate", u"chassis_plate"}, {u"chassisInternal", u"chassis_internal"},
-    {u"containerNo", u"container_no"},   {u"sealNo", u"seal_no"},
-};
+// The live_status table's column of each of the rig's numbers, in the order of
+// RigNumbers::jsonKeys.
+constexpr std::array<QStringView, 6> rigRowColumns{u"truck_plate",   u"truck_internal",
+                                                   u"chassis_plate", u"chassis_internal",
+                                                   u"container_no",  u"seal_no"};
 
 void writeRigColumns(const RigNumbers &rig, QJsonObject &row)
 {
-    const QJsonObject json = rig.toJson();
-    for (const RigColumn &column : rigColumns)
-        row.insert(column.rowColumn, json.value(column.jsonKey));
+    const auto numbers = rig.numbers();
+    for (std::size_t i = 0; i < rigRowColumns.size(); ++i)
+        row.insert(rigRowColumns[i], *numbers[i]);
 }
 
 RigNumbers readRigColumns(const QJsonObject &row)
 {
-    QJsonObject json;
-    for (const RigColumn &column : rigColumns)
-        json.insert(column.jsonKey, row.value(column.rowColumn));
-    return RigNumbers::fromJson(json);
+    RigNumbers rig;
+    const auto numbers = rig.numbers();
+    for (std::size_t i = 0; i < rigRowColumns.size(); ++i)
+        *numbers[i] = JsonFields::text(row, rigRowColumns[i]);
+    return rig;
 }
 
 // The read side of both forms: the place, when the form keeps it apart, wins over the one
